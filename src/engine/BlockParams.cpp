@@ -1,0 +1,48 @@
+#include "engine/BlockParams.h"
+
+namespace qor
+{
+void ParamRefs::bind (const juce::AudioProcessorValueTreeState& state)
+{
+    auto get = [&] (const char* id)
+    {
+        auto* p = state.getRawParameterValue (id);
+        jassert (p != nullptr);
+        return p;
+    };
+    mode = get ("mode");
+    speed = get ("speed");
+    pitch = get ("pitch");
+    input = get ("input");
+    glide = get ("glide");
+    motion = get ("motion");
+    plane = get ("plane");
+    scdrive = get ("scdrive");
+    out = get ("out");
+    mix = get ("mix");
+    learnlen = get ("learnlen");
+    source = get ("source");
+    eq = get ("eq");
+    tape = get ("tape");
+}
+
+BlockParams BlockParams::read (const ParamRefs& r) noexcept
+{
+    BlockParams p;
+    p.mode = choiceIndex (r.mode->load());
+    p.speed = r.speed->load();
+    p.pitch = r.pitch->load();
+    p.input = switchOn (r.input->load());
+    p.glide = r.glide->load();
+    p.motion = switchOn (r.motion->load());
+    p.plane = switchOn (r.plane->load());
+    p.scdrive = choiceIndex (r.scdrive->load());
+    p.outDb = r.out->load();
+    p.mixPercent = r.mix->load();
+    p.learnlen = choiceIndex (r.learnlen->load());
+    p.source = choiceIndex (r.source->load());
+    p.eq = switchOn (r.eq->load());
+    p.tape = switchOn (r.tape->load());
+    return p;
+}
+} // namespace qor

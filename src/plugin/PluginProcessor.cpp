@@ -1,0 +1,154 @@
+#include "plugin/PluginProcessor.h"
+
+#include "plugin/DefaultState.h"
+#include "plugin/Parameters.h"
+#include "plugin/StateFormat.h"
+
+namespace
+{
+bool isMonoOrStereo (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
+} // namespace
+
+juce::AudioProcessor::BusesProperties QORProcessor::makeBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false);
+}
+
+QORProcessor::QORProcessor()
+    : juce::AudioProcessor (makeBuses()),
+      apvts (*this, nullptr, "PARAMS", qor::makeLayout())
+{
+    params.bind (apvts);
+
+    // A new instance starts from the user's saved default; the host restores
+    // its project on top of it afterwards.
+    const auto saved = qor::readStateXmlFile (defaultStateFile(), apvts.state.getType());
+    if (saved.isValid())
+        restoreTree (saved);
+
+    aliveFlag = std::make_shared<std::atomic<bool>> (true);
+    startTimer (150);
+}
+
+QORProcessor::~QORProcessor()
+{
+    stopTimer();
+    aliveFlag->store (false);
+    pool.removeAllJobs (true, -1);
+}
+
+juce::AudioProcessorEditor* QORProcessor::createEditor()
+{
+    // Parameter editor until the product's own editor lands.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool QORProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    const auto mainIn = layout.getMainInputChannelSet();
+    if (mainIn != layout.getMainOutputChannelSet() || ! isMonoOrStereo (mainIn))
+        return false;
+
+    if (layout.inputBuses.size() > 1)
+    {
+        const auto& side = layout.inputBuses.getReference (1);
+        if (! side.isDisabled() && ! isMonoOrStereo (side))
+            return false;
+    }
+    return true;
+}
+
+void QORProcessor::timerCallback()
+{
+    // The message-thread clip work (capture adoption, basis rebuilds, stale
+    // clips) and the event-log flush run here.
+}
+
+//==============================================================================
+void QORProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto xml = apvts.copyState().createXml();
+    if (xml == nullptr)
+        return;
+
+    qor::StateSection tree;
+    tree.tag = qor::kTreeSectionTag;
+    const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine());
+    tree.data.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    destData = qor::writeStateBlob ({ tree });
+}
+
+void QORProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    qor::ParsedState parsed;
+    if (! qor::readStateBlob (data, (size_t) sizeInBytes, parsed))
+        return;
+
+    const auto* section = parsed.find (qor::kTreeSectionTag);
+    if (section == nullptr)
+        return;
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (section->data.getData()),
+                                              (int) section->data.getSize());
+    const auto xml = juce::parseXML (text);
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType().toString()))
+        return;
+
+    restoreTree (juce::ValueTree::fromXml (*xml));
+}
+
+void QORProcessor::restoreTree (const juce::ValueTree& tree)
+{
+    // A restore is complete: a parameter missing from the tree, or stored as
+    // something that is not a finite number, returns to its default. Values
+    // out of range are clamped by the parameters themselves.
+    auto clean = tree.createCopy();
+    for (const char* id : qor::kParamIds)
+    {
+        auto* param = apvts.getParameter (id);
+        auto child = clean.getChildWithProperty ("id", juce::String (id));
+        if (! child.isValid())
+        {
+            child = juce::ValueTree ("PARAM");
+            child.setProperty ("id", juce::String (id), nullptr);
+            clean.appendChild (child, nullptr);
+        }
+        const auto value = child.getProperty ("value");
+        const double number = value;
+        if (value.isVoid() || ! std::isfinite (number))
+            child.setProperty ("value", param->convertFrom0to1 (param->getDefaultValue()), nullptr);
+    }
+    apvts.replaceState (clean);
+}
+
+//==============================================================================
+juce::File QORProcessor::defaultStateFile() const
+{
+    return qor::defaultStateLocation();
+}
+
+void QORProcessor::saveCurrentAsDefault()
+{
+    qor::writeStateXmlFile (apvts.copyState(), defaultStateFile());
+}
+
+void QORProcessor::clearDefault()
+{
+    defaultStateFile().deleteFile();
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QORProcessor();
+}

@@ -1,0 +1,83 @@
+// The audio thread must not allocate in a block of the prepared size,
+// whatever the transport and the parameters do.
+#include "host/TimelineHost.h"
+#include "plugin/PluginProcessor.h"
+#include "support/AllocationCounter.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct RealtimeCase
+{
+    const char* what;
+    int blockSize;
+    bool stereoSidechain;
+    bool monoMain;
+};
+
+class NoAllocation : public ::testing::TestWithParam<RealtimeCase> {};
+
+TEST_P (NoAllocation, InsideProcessBlock)
+{
+    const auto c = GetParam();
+    QORProcessor proc;
+    if (c.stereoSidechain || c.monoMain)
+    {
+        auto layout = proc.getBusesLayout();
+        const auto main = c.monoMain ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        layout.inputBuses.getReference (0) = main;
+        layout.outputBuses.getReference (0) = main;
+        if (c.stereoSidechain)
+            layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+        ASSERT_TRUE (proc.setBusesLayout (layout));
+    }
+
+    qor::TimelineHost host (proc);
+    host.setTrack (qortest::stereoSines (96000, 48000.0));
+    host.setSidechain (qortest::stereoSines (96000, 48000.0, 100.0, 100.0));
+    host.prepare (48000.0, c.blockSize);
+
+    size_t allocations = 0;
+    host.beforeBlock = [] { qortest::AllocationCounter::start(); };
+    host.afterBlock = [&] { allocations += qortest::AllocationCounter::stop(); };
+
+    auto set = [&] (const char* id, float v)
+    {
+        auto* p = proc.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    };
+
+    host.run (4 * c.blockSize);   // stopped
+    host.play();
+    host.run (8 * c.blockSize);
+    set ("speed", 120.0f);
+    set ("mode", 0.0f);
+    set ("input", 0.0f);
+    set ("out", -6.0f);
+    host.run (8 * c.blockSize);
+    host.locate (48000);            // jump
+    host.run (4 * c.blockSize);
+    host.setLoop (48000, 48000 + 5 * c.blockSize);
+    host.run (12 * c.blockSize);   // loop wraps
+    host.stop();
+    host.run (4 * c.blockSize);
+
+    EXPECT_EQ (allocations, 0u) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, NoAllocation,
+                          ::testing::Values (RealtimeCase { "stereo 64", 64, false, false },
+                                             RealtimeCase { "stereo 512 with sidechain", 512, true, false },
+                                             RealtimeCase { "mono 256", 256, false, true },
+                                             RealtimeCase { "single samples", 1, false, false }));
+
+TEST (AllocationCounter, SeesAnAllocation)
+{
+    qortest::AllocationCounter::start();
+    auto p = std::make_unique<int> (3);
+    EXPECT_EQ (qortest::AllocationCounter::stop(), 1u);
+    EXPECT_EQ (*p, 3);
+}
+} // namespace

@@ -1,0 +1,183 @@
+#include "plugin/PluginProcessor.h"
+#include "render/AudioFiles.h"
+#include "render/ParamText.h"
+#include "render/RenderOptions.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct ArgsCase
+{
+    const char* what;
+    const char* args;
+    bool ok;
+    const char* errorContains;
+};
+
+class RenderArgs : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P (RenderArgs, AreParsedOrRefusedClearly)
+{
+    const auto c = GetParam();
+    const auto r = qor::parseRenderArgs (juce::StringArray::fromTokens (c.args, " ", ""));
+    EXPECT_EQ (r.ok(), c.ok) << c.what << ": " << r.error;
+    if (! c.ok)
+    {
+        EXPECT_TRUE (r.error.contains (c.errorContains)) << c.what << ": " << r.error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, RenderArgs,
+    ::testing::Values (ArgsCase { "minimal", "in.wav -o out.wav", true, "" },
+                       ArgsCase { "everything", "in.wav -o out.wav --block 64 --tempo 93.5 --rate 44100 "
+                                                "--sidechain sc.wav --set speed=50 --set mode=Independent",
+                                  true, "" },
+                       ArgsCase { "list", "--list-params", true, "" },
+                       ArgsCase { "no input", "-o out.wav", false, "no input" },
+                       ArgsCase { "no output", "in.wav", false, "no output" },
+                       ArgsCase { "dangling option", "in.wav -o", false, "needs a value" },
+                       ArgsCase { "block zero", "in.wav -o o.wav --block 0", false, "--block" },
+                       ArgsCase { "block fraction", "in.wav -o o.wav --block 12.5", false, "--block" },
+                       ArgsCase { "tempo text", "in.wav -o o.wav --tempo fast", false, "--tempo" },
+                       ArgsCase { "rate too low", "in.wav -o o.wav --rate 100", false, "--rate" },
+                       ArgsCase { "set without value", "in.wav -o o.wav --set speed=", false, "ID=VALUE" },
+                       ArgsCase { "set without id", "in.wav -o o.wav --set =3", false, "ID=VALUE" },
+                       ArgsCase { "unknown option", "in.wav -o o.wav --fast", false, "unknown option" },
+                       ArgsCase { "two inputs", "a.wav b.wav -o o.wav", false, "unexpected" }));
+
+TEST (RenderArgs, KeepSettingsInOrder)
+{
+    const auto r = qor::parseRenderArgs ({ "in.wav", "-o", "o.wav", "--set", "speed=50", "--set", "speed = -20" });
+    ASSERT_TRUE (r.ok());
+    ASSERT_EQ (r.options.settings.size(), 2u);
+    EXPECT_EQ (r.options.settings[1].first, "speed");
+    EXPECT_EQ (r.options.settings[1].second, "-20");
+}
+
+struct TextCase
+{
+    const char* id;
+    const char* text;
+    bool ok;
+    float plain;
+};
+
+class ParamTextCases : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P (ParamTextCases, ConvertToTheParameterValue)
+{
+    const auto c = GetParam();
+    QORProcessor proc;
+    auto* p = dynamic_cast<juce::RangedAudioParameter*> (proc.apvts.getParameter (c.id));
+    ASSERT_NE (p, nullptr);
+    juce::String error;
+    const auto v = qor::normalisedFromText (*p, c.text, error);
+    ASSERT_EQ (v.has_value(), c.ok) << c.id << "=" << c.text << " " << error;
+    if (c.ok)
+        EXPECT_NEAR (p->convertFrom0to1 (*v), c.plain, 1.0e-3f) << c.id << "=" << c.text;
+    else
+        EXPECT_TRUE (error.isNotEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, ParamTextCases,
+    ::testing::Values (TextCase { "speed", "50", true, 50.0f }, TextCase { "speed", "-100", true, -75.0f },
+                       TextCase { "speed", "fast", false, 0 }, TextCase { "speed", "", false, 0 },
+                       TextCase { "mode", "Independent", true, 0.0f }, TextCase { "mode", "varispeed", true, 1.0f },
+                       TextCase { "mode", "1", true, 1.0f }, TextCase { "mode", "2", false, 0 },
+                       TextCase { "mode", "Tape", false, 0 }, TextCase { "learnq", "1/2T", true, 21.0f },
+                       TextCase { "input", "off", true, 0.0f }, TextCase { "rev", "on", true, 1.0f },
+                       TextCase { "rev", "maybe", false, 0 }, TextCase { "out", "99", true, 12.0f },
+                       TextCase { "locut", "250", true, 250.0f }));
+
+// The built tool, run as a user would.
+struct ToolRun
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+ToolRun runTool (const juce::StringArray& args)
+{
+    juce::StringArray cmd { QOR_RENDER_PATH };
+    cmd.addArray (args);
+    juce::ChildProcess child;
+    ToolRun r;
+    if (! child.start (cmd, juce::ChildProcess::wantStdOut))
+        return r;
+    r.output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (120000);
+    r.exitCode = (int) child.getExitCode();
+    return r;
+}
+
+TEST (RenderTool, ListsExactlyTheParameters)
+{
+    const auto r = runTool ({ "--list-params" });
+    ASSERT_EQ (r.exitCode, 0);
+    auto lines = juce::StringArray::fromLines (r.output.trimEnd());
+    ASSERT_EQ (lines.size(), 33);
+    EXPECT_TRUE (lines[0].startsWith ("0\tmode\tMode\tVarispeed"));
+    EXPECT_TRUE (lines[1].startsWith ("1\tspeed\tSpeed\t"));
+    EXPECT_TRUE (lines[32].startsWith ("32\tscresp\tSidechain Response\tMed"));
+}
+
+class RenderToolFiles : public ::testing::Test
+{
+protected:
+    juce::TemporaryFile in { ".wav" }, out { ".wav" };
+    juce::AudioBuffer<float> track = qortest::stereoSines (24000, 48000.0);
+
+    void SetUp() override
+    {
+        juce::String error;
+        ASSERT_TRUE (qor::writeWavFile (in.getFile(), track, 48000.0, error)) << error;
+    }
+
+    juce::AudioBuffer<float> rendered()
+    {
+        qor::LoadedAudio a;
+        juce::String error;
+        EXPECT_TRUE (qor::readAudioFile (out.getFile(), a, error)) << error;
+        EXPECT_EQ (a.sampleRate, 48000.0);
+        return a.audio;
+    }
+};
+
+TEST_F (RenderToolFiles, PassesTheTrackThroughWithDefaults)
+{
+    const auto r = runTool ({ in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--block", "100" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    const auto audio = rendered();
+    ASSERT_EQ (audio.getNumSamples(), track.getNumSamples());
+    EXPECT_LT (qortest::maxAbsDiff (audio.getReadPointer (1, 960), track.getReadPointer (1, 960), 24000 - 960), 1.0e-7f);
+}
+
+TEST_F (RenderToolFiles, AppliesParameterSettings)
+{
+    const auto r = runTool ({ in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--set", "out=-6" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    const auto audio = rendered();
+    const float expected = qortest::rms (track.getReadPointer (0, 960), 20000) * std::pow (10.0f, -0.3f);
+    EXPECT_NEAR (qortest::rms (audio.getReadPointer (0, 960), 20000), expected, 1.0e-4f);
+}
+
+TEST_F (RenderToolFiles, RefusesBadInputWithANonZeroExit)
+{
+    juce::TemporaryFile garbage (".wav");
+    garbage.getFile().replaceWithText ("RIFF....not audio");
+    for (const auto& args : { juce::StringArray { "missing.wav", "-o", out.getFile().getFullPathName() },
+                              juce::StringArray { garbage.getFile().getFullPathName(), "-o", out.getFile().getFullPathName() },
+                              juce::StringArray { in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--set", "nope=1" },
+                              juce::StringArray { in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--set", "mode=Tape" },
+                              juce::StringArray { in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--vst3", "/nowhere.vst3" },
+                              juce::StringArray { "--bogus" } })
+    {
+        const auto r = runTool (args);
+        EXPECT_NE (r.exitCode, 0) << args.joinIntoString (" ");
+    }
+}
+} // namespace

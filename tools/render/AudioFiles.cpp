@@ -1,0 +1,81 @@
+#include "render/AudioFiles.h"
+
+namespace qor
+{
+bool readAudioFile (const juce::File& file, LoadedAudio& out, juce::String& error)
+{
+    if (! file.existsAsFile())
+    {
+        error = "cannot read " + file.getFullPathName() + ": no such file";
+        return false;
+    }
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0
+        || reader->sampleRate <= 0.0)
+    {
+        error = "cannot read " + file.getFullPathName() + ": not an audio file this tool can decode";
+        return false;
+    }
+    if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
+    {
+        error = "cannot read " + file.getFullPathName() + ": too long";
+        return false;
+    }
+    const int channels = (int) juce::jmin (2u, reader->numChannels);
+    out.audio.setSize (channels, (int) reader->lengthInSamples);
+    out.sampleRate = reader->sampleRate;
+    if (! reader->read (&out.audio, 0, (int) reader->lengthInSamples, 0, true, channels > 1))
+    {
+        error = "cannot read " + file.getFullPathName() + ": decoding failed";
+        return false;
+    }
+    return true;
+}
+
+juce::AudioBuffer<float> resampled (const juce::AudioBuffer<float>& in, double fromRate, double toRate)
+{
+    if (fromRate == toRate)
+        return in;
+    const double ratio = fromRate / toRate;
+    const int outLength = (int) std::ceil (in.getNumSamples() / ratio);
+    juce::AudioBuffer<float> out (in.getNumChannels(), outLength);
+    for (int c = 0; c < in.getNumChannels(); ++c)
+    {
+        // Pad the source so the interpolator never reads past its end.
+        juce::HeapBlock<float> padded ((size_t) in.getNumSamples() + 16, true);
+        std::copy (in.getReadPointer (c), in.getReadPointer (c) + in.getNumSamples(), padded.get());
+        juce::LagrangeInterpolator interp;
+        interp.process (ratio, padded.get(), out.getWritePointer (c), outLength);
+    }
+    return out;
+}
+
+bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
+                   juce::String& error)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (file);
+    if (! static_cast<juce::FileOutputStream*> (stream.get())->openedOk())
+    {
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
+    if (writer == nullptr)
+    {
+        error = "cannot write " + file.getFullPathName() + ": unsupported format";
+        return false;
+    }
+    stream.release();   // the writer owns the stream now
+    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+    {
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    }
+    return true;
+}
+} // namespace qor

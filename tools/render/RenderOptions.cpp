@@ -1,0 +1,140 @@
+#include "render/RenderOptions.h"
+
+namespace qor
+{
+namespace
+{
+juce::File fileArg (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+bool parseNumber (const juce::String& text, double& out)
+{
+    const auto t = text.trim();
+    if (t.isEmpty() || ! t.containsOnly ("0123456789.-+eE"))
+        return false;
+    out = t.getDoubleValue();
+    return std::isfinite (out);
+}
+} // namespace
+
+juce::String renderUsage()
+{
+    return "usage: qor-render IN -o OUT.wav [options]\n"
+           "       qor-render --list-params\n"
+           "Plays IN through QO-R on a host timeline from 0 to its end and writes OUT.wav.\n"
+           "options:\n"
+           "  --block N          host block size in samples (default 512)\n"
+           "  --tempo BPM        host tempo (default 120)\n"
+           "  --rate HZ          host sample rate (default: the input file's)\n"
+           "  --sidechain FILE   audio for the sidechain bus\n"
+           "  --set ID=VALUE     set a parameter by id; choices by index or text (repeatable)\n"
+           "  --vst3 PATH        run the built VST3 instead of the in-process engine\n"
+           "  --list-params      print the parameters: index, id, name, default, label\n";
+}
+
+ParsedArgs parseRenderArgs (const juce::StringArray& args)
+{
+    ParsedArgs r;
+    auto& o = r.options;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        auto value = [&] (juce::String& out) -> bool
+        {
+            if (i + 1 >= args.size())
+            {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+
+        juce::String v;
+        double number = 0.0;
+        if (a == "-h" || a == "--help")
+            o.help = true;
+        else if (a == "--list-params")
+            o.listParams = true;
+        else if (a == "-o" || a == "--output")
+        {
+            if (! value (v)) return r;
+            o.output = fileArg (v);
+        }
+        else if (a == "--block")
+        {
+            if (! value (v)) return r;
+            if (! parseNumber (v, number) || number != std::floor (number) || number < 1 || number > 65536)
+            {
+                r.error = "--block takes a whole number of samples from 1 to 65536, not '" + v + "'";
+                return r;
+            }
+            o.blockSize = (int) number;
+        }
+        else if (a == "--tempo")
+        {
+            if (! value (v)) return r;
+            if (! parseNumber (v, number) || number < 20.0 || number > 999.0)
+            {
+                r.error = "--tempo takes beats per minute from 20 to 999, not '" + v + "'";
+                return r;
+            }
+            o.tempo = number;
+        }
+        else if (a == "--rate")
+        {
+            if (! value (v)) return r;
+            if (! parseNumber (v, number) || number < 8000.0 || number > 384000.0)
+            {
+                r.error = "--rate takes a sample rate from 8000 to 384000 Hz, not '" + v + "'";
+                return r;
+            }
+            o.sampleRate = number;
+        }
+        else if (a == "--sidechain")
+        {
+            if (! value (v)) return r;
+            o.sidechain = fileArg (v);
+        }
+        else if (a == "--vst3")
+        {
+            if (! value (v)) return r;
+            o.vst3 = fileArg (v);
+        }
+        else if (a == "--set")
+        {
+            if (! value (v)) return r;
+            const int eq = v.indexOfChar ('=');
+            if (eq <= 0 || eq == v.length() - 1)
+            {
+                r.error = "--set takes ID=VALUE, not '" + v + "'";
+                return r;
+            }
+            o.settings.emplace_back (v.substring (0, eq).trim(), v.substring (eq + 1).trim());
+        }
+        else if (a.startsWith ("-"))
+        {
+            r.error = "unknown option " + a;
+            return r;
+        }
+        else if (o.input == juce::File())
+            o.input = fileArg (a);
+        else
+        {
+            r.error = "unexpected argument " + a;
+            return r;
+        }
+    }
+
+    if (o.help || o.listParams)
+        return r;
+    if (o.input == juce::File())
+        r.error = "no input file given";
+    else if (o.output == juce::File())
+        r.error = "no output file given (-o OUT.wav)";
+    return r;
+}
+} // namespace qor

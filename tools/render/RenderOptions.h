@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <utility>
+#include <vector>
+
+namespace qor
+{
+struct RenderOptions
+{
+    juce::File input, output, sidechain, vst3;
+    int blockSize = 512;
+    double tempo = 120.0;
+    double sampleRate = 0.0;    // 0: the input file's rate
+    std::vector<std::pair<juce::String, juce::String>> settings;   // --set id=value, in order
+    bool listParams = false;
+    bool help = false;
+};
+
+struct ParsedArgs
+{
+    RenderOptions options;
+    juce::String error;   // empty when the arguments were understood
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Parses qor-render's arguments (without the program name).
+ParsedArgs parseRenderArgs (const juce::StringArray& args);
+
+juce::String renderUsage();
+} // namespace qor

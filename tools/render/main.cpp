@@ -1,0 +1,151 @@
+// qor-render: plays an audio file through QO-R as a DAW timeline would and
+// writes the result.
+#include "host/TimelineHost.h"
+#include "render/AudioFiles.h"
+#include "render/ParamText.h"
+#include "render/RenderOptions.h"
+
+#include "plugin/Parameters.h"
+#include "plugin/PluginProcessor.h"
+
+#include <iostream>
+
+namespace
+{
+int fail (const juce::String& message, int code = 1)
+{
+    std::cerr << "qor-render: " << message << std::endl;
+    return code;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& path, double rate, int block,
+                                                     juce::String& error)
+{
+    if (! path.exists())
+    {
+        error = "no plug-in at " + path.getFullPathName();
+        return nullptr;
+    }
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, path.getFullPathName());
+    if (types.isEmpty())
+    {
+        error = path.getFullPathName() + " is not a VST3 plug-in this tool can load";
+        return nullptr;
+    }
+    return format.createInstanceFromDescription (*types[0], rate, block, error);
+}
+
+bool enableSidechain (juce::AudioProcessor& p)
+{
+    auto layout = p.getBusesLayout();
+    if (layout.inputBuses.size() < 2)
+        return false;
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+    return p.setBusesLayout (layout);
+}
+
+int run (const juce::StringArray& args)
+{
+    const auto parsed = qor::parseRenderArgs (args);
+    if (! parsed.ok())
+    {
+        std::cerr << "qor-render: " << parsed.error << "\n\n" << qor::renderUsage();
+        return 2;
+    }
+    const auto& o = parsed.options;
+    if (o.help)
+    {
+        std::cout << qor::renderUsage();
+        return 0;
+    }
+
+    // The in-process engine also serves as the reference for parameter ranges.
+    QORProcessor engine;
+    auto& params = engine.getParameters();
+    if (o.listParams)
+    {
+        for (int i = 0; i < qor::kNumParams; ++i)
+            if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]))
+                std::cout << qor::describeParameter (i, *p) << "\n";
+        return 0;
+    }
+
+    // Parameter settings, checked before any audio is read.
+    std::vector<std::pair<int, float>> values;
+    for (const auto& [id, text] : o.settings)
+    {
+        int index = -1;
+        for (int i = 0; i < qor::kNumParams; ++i)
+            if (id == qor::kParamIds[i])
+                index = i;
+        if (index < 0)
+            return fail ("unknown parameter '" + id + "' (see --list-params)", 2);
+        juce::String error;
+        const auto value = qor::normalisedFromText (*static_cast<juce::RangedAudioParameter*> (params[index]), text, error);
+        if (! value)
+            return fail (error, 2);
+        values.emplace_back (index, *value);
+    }
+
+    juce::String error;
+    qor::LoadedAudio input, side;
+    if (! qor::readAudioFile (o.input, input, error))
+        return fail (error);
+    if (o.sidechain != juce::File() && ! qor::readAudioFile (o.sidechain, side, error))
+        return fail (error);
+
+    const double rate = o.sampleRate > 0.0 ? o.sampleRate : input.sampleRate;
+    auto track = qor::resampled (input.audio, input.sampleRate, rate);
+
+    std::unique_ptr<juce::AudioPluginInstance> hosted;
+    if (o.vst3 != juce::File())
+    {
+        hosted = loadVst3 (o.vst3, rate, o.blockSize, error);
+        if (hosted == nullptr)
+            return fail (error);
+    }
+    juce::AudioProcessor& target = hosted != nullptr ? static_cast<juce::AudioProcessor&> (*hosted) : engine;
+
+    auto& targetParams = target.getParameters();
+    for (const auto& [index, value] : values)
+    {
+        if (index >= targetParams.size())
+            return fail ("the plug-in has no parameter " + juce::String (qor::kParamIds[index]));
+        targetParams[index]->setValueNotifyingHost (value);
+    }
+
+    qor::TimelineHost host (target);
+    if (side.audio.getNumSamples() > 0)
+    {
+        if (! enableSidechain (target))
+            return fail ("the plug-in refused a stereo sidechain");
+        host.setSidechain (qor::resampled (side.audio, side.sampleRate, rate));
+    }
+
+    const int length = track.getNumSamples();
+    host.setTrack (std::move (track));
+    host.setBpm (o.tempo);
+    host.prepare (rate, o.blockSize);
+    host.play();
+    const auto rendered = host.run (length);
+    target.releaseResources();
+
+    if (! qor::writeWavFile (o.output, rendered, rate, error))
+        return fail (error);
+
+    std::cerr << "qor-render: wrote " << o.output.getFullPathName() << " (" << length << " samples at "
+              << rate << " Hz" << (hosted != nullptr ? ", through the VST3" : "") << ")" << std::endl;
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceSystem;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    return run (args);
+}
