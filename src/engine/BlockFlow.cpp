@@ -5,8 +5,14 @@
 
 void QORProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
 {
+    // The timer's clip work and the clip calls wait while the buffers they
+    // share with this function are rebuilt.
+    const juce::ScopedLock sl (clipLock);
+
     sampleRate = newSampleRate;
     const int blockSize = juce::jmax (1, maximumBlockSize);
+    evtLog.append (qor::evtPrepare, (int64_t) sampleRate);
+    learn.prepare (sampleRate);
 
     lastMode = -1;
     wetBuf.setSize (2, blockSize, false, true, false);
@@ -28,6 +34,8 @@ void QORProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     wasPlaying = false;
     jumpLogLeft = 0;
 
+    conformClipToCurrentSr();
+    prepared = true;
     setLatencySamples (0);
 }
 
@@ -38,11 +46,12 @@ qor::TransportStep QORProcessor::followHostTransport (const qor::HostTransportIn
 
     const auto step = qor::stepHostTransport (now, lastHostPos, wasPlaying, lastBlockLength);
 
-    // An open learn capture closes here when step.closeCapture is set, and a
-    // pending own-transport command is discarded while the host plays.
+    if (step.closeCapture)
+        endCapture();
+    // A pending own-transport command is discarded while the host plays.
 
     if (step.reset)
-        transportReset();
+        transportReset (now, step.jumpWhilePlaying);
     wasPlaying = now.playing;
 
     if (now.positionKnown())
@@ -51,11 +60,12 @@ qor::TransportStep QORProcessor::followHostTransport (const qor::HostTransportIn
     return step;
 }
 
-void QORProcessor::transportReset()
+void QORProcessor::transportReset (const qor::HostTransportInfo& now, bool jumpWhilePlaying)
 {
-    // The learn capture is abandoned and the clip renderers and own transport
-    // reset here as they arrive; the ratio always snaps to its new target.
+    learn.resetPass();
     glide.snapRatio = true;
+    resetClipRendering();
+    evtLog.append (qor::evtStart, now.position, now.playing ? 1 : 0, jumpWhilePlaying ? 1 : 0);
     jumpLogLeft = 4;
 }
 
@@ -145,10 +155,15 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     const auto host = qor::readHostTransport (getPlayHead());
     followHostTransport (host, n);
 
-    // The published clip is adopted here (single try of the clip lock).
+    adoptPublishedClip();
 
     if (jumpLogLeft > 0)
+    {
+        const bool present = clipPresent();
+        evtLog.append (qor::evtBlock, host.position, host.playing ? 1 : 0, present ? liveClipStart() : -1,
+                       present ? liveHit->length() : -1);
         --jumpLogLeft;
+    }
 
     const auto p = snapshotParameters();
 
@@ -159,7 +174,21 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     if (p.mode != lastMode)
         lastMode = p.mode;
 
-    // The per-sample learn pass runs here.
+    {
+        // Learn source: the main input, or the sidechain when chosen and present.
+        const float* srcL = inL;
+        const float* srcR = inR;
+        if (p.source == 1 && getBusCount (true) > 1)
+        {
+            auto side = getBusBuffer (buffer, true, 1);
+            if (side.getNumChannels() > 0)
+            {
+                srcL = side.getReadPointer (0);
+                srcR = side.getReadPointer (side.getNumChannels() > 1 ? 1 : 0);
+            }
+        }
+        learnPass (srcL, srcR, n, host, learnLengthSamples (p.learnlen));
+    }
 
     if (wetBuf.getNumSamples() < n)
         wetBuf.setSize (2, n, false, false, true);

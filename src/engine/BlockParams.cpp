@@ -24,6 +24,8 @@ void ParamRefs::bind (const juce::AudioProcessorValueTreeState& state)
     source = get ("source");
     eq = get ("eq");
     tape = get ("tape");
+    learnq = get ("learnq");
+    rev = get ("rev");
 }
 
 BlockParams BlockParams::read (const ParamRefs& r) noexcept

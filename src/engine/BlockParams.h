@@ -23,6 +23,8 @@ struct ParamRefs
     std::atomic<float>* source = nullptr;
     std::atomic<float>* eq = nullptr;
     std::atomic<float>* tape = nullptr;
+    std::atomic<float>* learnq = nullptr;
+    std::atomic<float>* rev = nullptr;
 
     void bind (const juce::AudioProcessorValueTreeState& state);
 };

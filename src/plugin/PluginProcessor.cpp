@@ -66,8 +66,19 @@ bool QORProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 
 void QORProcessor::timerCallback()
 {
-    // The message-thread clip work (capture adoption, basis rebuilds, stale
-    // clips) and the event-log flush run here.
+    flushEvtLog();
+    {
+        const juce::ScopedLock sl (clipLock);
+        rebuildBasisIfNeeded();
+        adoptCapture();
+        staleStep();
+    }
+    releaseRetiredClips();
+}
+
+void QORProcessor::flushEvtLog()
+{
+    evtLog.flush (qor::eventLogFile());
 }
 
 //==============================================================================
@@ -82,7 +93,9 @@ void QORProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine());
     tree.data.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
 
-    destData = qor::writeStateBlob ({ tree });
+    std::vector<qor::StateSection> sections { tree };
+    writeClipSection (sections);
+    destData = qor::writeStateBlob (sections);
 }
 
 void QORProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -105,6 +118,7 @@ void QORProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     restoreTree (juce::ValueTree::fromXml (*xml));
+    restoreClipSection (parsed.find (qor::kClipSectionTag));
 }
 
 void QORProcessor::restoreTree (const juce::ValueTree& tree)

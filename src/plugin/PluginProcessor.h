@@ -3,17 +3,29 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/BlockParams.h"
+#include "engine/ClipHit.h"
+#include "engine/EngineShared.h"
+#include "engine/EventLog.h"
 #include "engine/HostTransport.h"
+#include "engine/LearnState.h"
 #include "engine/SpeedGlide.h"
+#include "plugin/StateFormat.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
+// The engine's shared members (status, commands, lanes, clip facts) come from
+// qor::EngineShared, so the editor reads them as members of the processor.
 class QORProcessor : public juce::AudioProcessor,
                      public juce::Timer,
-                     public juce::AudioProcessorValueTreeState::Listener
+                     public juce::AudioProcessorValueTreeState::Listener,
+                     public qor::EngineShared
 {
 public:
+    using Hit = qor::ClipHit;
+
     QORProcessor();
     ~QORProcessor() override;
 
@@ -50,17 +62,24 @@ public:
     void clearDefault();
 
     //==============================================================================
-    juce::AudioProcessorValueTreeState apvts;
+    // Clip calls (message thread)
+    bool loadClipFile (const juce::File& file);
+    void loadClipBuffer (juce::AudioBuffer<float>&& buffer, double sourceRate);
+    void forgetClip();
+    void armRelearn();
+    void setTrim (int64_t start, int64_t end);
+    int getClipOverview (std::vector<float>& out, int columns);
+    // Timeline start of the clip (its pin, or the file clip's spot); kNoPin when unplaced.
+    int64_t clipTimelineStart();
 
-    // Status published by the audio thread once per block, read by the editor.
-    std::atomic<float> playFrac { 0.0f };
-    std::atomic<int> learning { 0 };
-    std::atomic<float> learnSeconds { 0.0f };
-    std::atomic<float> speedSt { 0.0f };
-    std::atomic<float> duckLevel { 0.0f };
-    std::atomic<int> transportState { 0 };
-    std::atomic<int> hostPlaying { 0 };
-    std::atomic<float> hostBpm { 120.0f };
+    // Processor timer steps, also called directly by tools and tests.
+    void flushEvtLog();
+    void rebuildBasisIfNeeded();
+
+    const qor::EventLog& eventLog() const noexcept { return evtLog; }
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState apvts;
 
     juce::ThreadPool pool { 1 };
     std::shared_ptr<std::atomic<bool>> aliveFlag;
@@ -70,7 +89,7 @@ private:
 
     // One block, step by step (engine/BlockFlow.cpp).
     qor::TransportStep followHostTransport (const qor::HostTransportInfo& now, int numSamples);
-    void transportReset();
+    void transportReset (const qor::HostTransportInfo& now, bool jumpWhilePlaying);
     qor::BlockParams snapshotParameters() const;
     qor::WetReport renderWet (const qor::BlockParams& params, const qor::HostTransportInfo& host, int numSamples);
     void finalMix (const qor::WetReport& wet, const qor::HostTransportInfo& host, const float* inL,
@@ -79,6 +98,29 @@ private:
     void applyOutputGain (float* outL, float* outR, int numSamples);
 
     void restoreTree (const juce::ValueTree& tree);
+
+    // Clip store (engine/ClipStore.cpp)
+    void publishHit (qor::HitPtr hit);
+    void markBasisPublished();
+    void conformClipToCurrentSr();
+    void installBasis (qor::HitPtr basis, double rate);
+    void adoptPublishedClip();
+    void releaseRetiredClips();
+    void resetClipRendering();
+    bool clipPresent() const noexcept { return liveHit != nullptr && liveHit->length() > 0; }
+    int64_t liveClipStart() const noexcept;
+
+    // Learn (engine/Learn.cpp)
+    void learnPass (const float* srcL, const float* srcR, int numSamples, const qor::HostTransportInfo& host,
+                    int learnLength);
+    int learnLengthSamples (int learnlenIndex) const noexcept;
+    void endCapture();
+    void adoptCapture();
+    void staleStep();
+
+    // Project state of the clip (plugin/ClipState.cpp)
+    void writeClipSection (std::vector<qor::StateSection>& sections);
+    void restoreClipSection (const qor::StateSection* section);
 
     qor::ParamRefs params;
 
@@ -95,6 +137,25 @@ private:
     int jumpLogLeft = 0;
     int lastMode = -1;
     qor::SpeedGlide glide;
+    bool prepared = false;
+
+    // Learn capture and history (engine/LearnState.h)
+    qor::LearnState learn;
+    qor::EventLog evtLog;
+
+    // Clip store. basisHit, currentHit and the built values belong to the
+    // message thread and prepareToPlay, serialised by clipLock; pendingHit is
+    // handed over under hitLock; liveHit is the audio thread's own.
+    juce::CriticalSection clipLock;
+    qor::HitPtr basisHit, currentHit;
+    double basisRate = 0.0;
+    int builtGen = -1;
+    bool builtRev = false;
+    int64_t builtTrimStart = -1, builtTrimEnd = -1;
+    juce::SpinLock hitLock;
+    qor::HitPtr pendingHit;
+    std::array<qor::HitPtr, 8> retiredHits;   // old records the audio thread let go, freed by the timer
+    qor::HitPtr liveHit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QORProcessor)
 };

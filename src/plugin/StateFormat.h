@@ -17,6 +17,7 @@ namespace qor
 inline constexpr char kStateMagic[] = "QORSTATE";
 inline constexpr juce::uint32 kStateVersion = 1;
 inline constexpr char kTreeSectionTag[] = "TREE";
+inline constexpr char kClipSectionTag[] = "CLIP";
 
 struct StateSection
 {

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace qor
+{
+// Beats (quarter notes) for the choice indices of `learnlen`, `learnq` and
+// `trimq`; an index outside a table gives 0.
+double beatsForLenIndex (int index) noexcept;
+double beatsForDurIndex (int index) noexcept;
+double beatsForTrimIndex (int index) noexcept;
+
+// Seconds per beat for a host tempo: tempos are held to 30 ... 300 BPM, and
+// anything below 30 counts as 30.
+double secondsPerBeat (double bpm) noexcept;
+} // namespace qor

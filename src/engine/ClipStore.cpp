@@ -1,0 +1,239 @@
+// The clip store: the basis clip, the played clip derived from it, and the
+// hand-over to the audio thread.
+#include "plugin/PluginProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+
+namespace
+{
+std::shared_ptr<qor::ClipHit> emptyHit() { return std::make_shared<qor::ClipHit>(); }
+} // namespace
+
+void QORProcessor::publishHit (qor::HitPtr hit)
+{
+    const juce::SpinLock::ScopedLockType lock (hitLock);
+    pendingHit = std::move (hit);
+}
+
+void QORProcessor::markBasisPublished()
+{
+    builtGen = basisGen.load();
+    builtRev = false;
+    builtTrimStart = builtTrimEnd = 0;
+}
+
+void QORProcessor::adoptPublishedClip()
+{
+    // Audio thread: one try, never a wait.
+    if (! hitLock.tryEnter())
+        return;
+    if (pendingHit != nullptr && pendingHit != liveHit)
+    {
+        // The old record is parked for the timer to free, so no large buffer
+        // is released on the audio thread while a slot is free.
+        for (auto& slot : retiredHits)
+            if (slot == nullptr)
+            {
+                slot = std::move (liveHit);
+                break;
+            }
+        liveHit = pendingHit;
+        resetClipRendering();
+    }
+    hitLock.exit();
+}
+
+void QORProcessor::releaseRetiredClips()
+{
+    std::array<qor::HitPtr, 8> dying;
+    {
+        const juce::SpinLock::ScopedLockType lock (hitLock);
+        std::swap (dying, retiredHits);
+    }
+}
+
+void QORProcessor::resetClipRendering()
+{
+    // Host-synced reading state and the own transport restart with a new clip.
+    transportState.store (0);
+}
+
+int64_t QORProcessor::liveClipStart() const noexcept
+{
+    if (! clipPresent())
+        return qor::kNoPin;
+    return liveHit->fromFile ? filePinPos.load() : liveHit->pinPos;
+}
+
+int64_t QORProcessor::clipTimelineStart()
+{
+    const juce::ScopedLock sl (clipLock);
+    if (basisHit == nullptr)
+        return qor::kNoPin;
+    return basisHit->fromFile ? filePinPos.load() : basisHit->pinPos;
+}
+
+//==============================================================================
+bool QORProcessor::loadClipFile (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr || reader->numChannels == 0)
+        return false;
+
+    const double sourceRate = reader->sampleRate > 1000.0 ? reader->sampleRate : sampleRate;
+    const int64_t length = std::min<int64_t> (reader->lengthInSamples, (int64_t) (120.0 * sourceRate));
+    if (length < (int64_t) (0.2 * sourceRate))
+        return false;
+
+    juce::AudioBuffer<float> buffer (2, (int) length);
+    buffer.clear();
+    if (! reader->read (&buffer, 0, (int) length, 0, true, true))
+        return false;
+    if (reader->numChannels < 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, (int) length);
+
+    // Decoders of damaged files can hand back anything: keep the clip finite.
+    for (int c = 0; c < 2; ++c)
+    {
+        float* x = buffer.getWritePointer (c);
+        for (int i = 0; i < (int) length; ++i)
+            if (! std::isfinite (x[i]))
+                x[i] = 0.0f;
+    }
+
+    loadClipBuffer (std::move (buffer), sourceRate);
+    return true;
+}
+
+void QORProcessor::loadClipBuffer (juce::AudioBuffer<float>&& buffer, double sourceRate)
+{
+    const juce::ScopedLock sl (clipLock);
+    auto hit = emptyHit();
+    if (std::abs (sourceRate - sampleRate) > 1.0)
+    {
+        const double ratio = sourceRate / sampleRate;
+        const int newLength = std::max (1, (int) (buffer.getNumSamples() / ratio));
+        hit->audio = qor::lagrangeResample (buffer, ratio, newLength);
+    }
+    else
+    {
+        hit->audio = std::move (buffer);
+    }
+    hit->fromFile = true;
+    hit->basisLen = hit->length();
+    basisHit = currentHit = hit;
+
+    filePinPos.store (qor::kNoPin);
+    hasClip.store (1);
+    trimStart.store (0);
+    trimEnd.store (0);
+    basisGen.store (basisGen.load() + 1);
+    markBasisPublished();
+    clipSeconds.store ((float) (hit->length() / sampleRate));
+    bodySeconds.store ((float) (hit->length() / sampleRate));
+    basisRate = sampleRate;
+    publishHit (hit);
+}
+
+void QORProcessor::forgetClip()
+{
+    const juce::ScopedLock sl (clipLock);
+    basisHit.reset();
+    currentHit.reset();
+    filePinPos.store (qor::kNoPin);
+    hasClip.store (0);
+    armed.store (0);
+    clipSeconds.store (0.0f);
+    bodySeconds.store (0.0f);
+    trimStart.store (0);
+    trimEnd.store (0);
+    basisRate = 0.0;
+    basisGen.store (basisGen.load() + 1);
+    markBasisPublished();
+    publishHit (emptyHit());
+}
+
+void QORProcessor::armRelearn()
+{
+    forgetClip();
+    armed.store (1);
+}
+
+void QORProcessor::setTrim (int64_t start, int64_t end)
+{
+    const juce::ScopedLock sl (clipLock);
+    if (basisHit == nullptr || basisHit->length() == 0)
+        return;
+    const int64_t n = basisHit->length();
+    const int64_t s = std::clamp<int64_t> (start, 0, n);
+    const int64_t e = std::clamp<int64_t> (end, 0, n);
+    if (e - s < (int64_t) (0.05 * sampleRate))
+        return;
+    trimStart.store (s);
+    trimEnd.store (e == n ? 0 : e);
+}
+
+void QORProcessor::rebuildBasisIfNeeded()
+{
+    const juce::ScopedLock sl (clipLock);
+    const bool rev = params.rev->load() > 0.5f;
+    const int64_t ts = trimStart.load(), te = trimEnd.load();
+    const int gen = basisGen.load();
+    if (gen == builtGen && rev == builtRev && ts == builtTrimStart && te == builtTrimEnd)
+        return;
+    builtGen = gen;
+    builtRev = rev;
+    builtTrimStart = ts;
+    builtTrimEnd = te;
+
+    if (basisHit == nullptr)
+        return;
+    auto played = qor::cutPlayedClip (basisHit, rev, ts, te);
+    const bool trimmed = played != basisHit && (played->trimOffset != 0 || played->length() != basisHit->length());
+    if (basisHit->fromFile && trimmed)
+        filePinPos.store (qor::kNoPin);
+    currentHit = played;
+    publishHit (played);
+}
+
+void QORProcessor::conformClipToCurrentSr()
+{
+    const juce::ScopedLock sl (clipLock);
+    if (basisHit == nullptr || basisHit->length() < 1 || basisRate <= 1000.0
+        || std::abs (basisRate - sampleRate) <= 1.0)
+        return;
+
+    const double ratio = sampleRate / basisRate;
+    const int newLength = (int) std::max<long long> (1, std::llround (basisHit->length() * ratio));
+    auto hit = emptyHit();
+    hit->audio = qor::lagrangeResample (basisHit->audio, basisRate / sampleRate, newLength);
+    hit->pinPos = basisHit->pinPos == qor::kNoPin ? qor::kNoPin : (int64_t) std::llround (basisHit->pinPos * ratio);
+    hit->fromFile = basisHit->fromFile;
+    hit->basisLen = newLength;
+
+    if (const auto pin = filePinPos.load(); pin != qor::kNoPin)
+        filePinPos.store ((int64_t) std::llround (pin * ratio));
+    if (const auto s = trimStart.load(); s > 0)
+        trimStart.store ((int64_t) std::llround (s * ratio));
+    if (const auto e = trimEnd.load(); e > 0)
+        trimEnd.store ((int64_t) std::llround (e * ratio));
+
+    basisHit = currentHit = hit;
+    clipSeconds.store ((float) (newLength / sampleRate));
+    basisRate = sampleRate;
+    basisGen.store (basisGen.load() + 1);
+    markBasisPublished();
+    publishHit (hit);
+}
+
+int QORProcessor::getClipOverview (std::vector<float>& out, int columns)
+{
+    const juce::ScopedLock sl (clipLock);
+    const int gen = basisGen.load();
+    qor::clipOverview (basisHit.get(), columns, out);
+    return gen;
+}

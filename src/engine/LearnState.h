@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace qor
+{
+// The learn capture and its input history (audio thread, handed to the timer
+// while captureState is 2).
+struct LearnState
+{
+    static constexpr float onsetThreshold = 0.00563f;   // about -45 dBFS
+
+    enum Capture { idle = 0, capturing = 1, closed = 2 };
+
+    std::atomic<int> captureState { idle };
+    int learnPhase = 0;   // 0 waiting for this pass's onset, 1 learning, 2 done for this pass
+    juce::AudioBuffer<float> learnBuf;
+    int learnCap = 0;
+    int64_t learnStart = -1;
+    int learnCount = 0;
+    int preRoll = 0;
+    int captureByLength = 0;
+    int silenceRun = 0;
+    float inputEnv = 0.0f;
+    float envRelease = 0.0f;
+    juce::AudioBuffer<float> historyBuf;
+    int historyWrite = 0;
+    int historyFill = 0;
+
+    // Sizes and clears everything for a sample rate (outside the audio callback).
+    void prepare (double sampleRate);
+
+    // Start of a new pass: the capture is abandoned, the history emptied.
+    void resetPass() noexcept;
+
+    void pushHistory (float l, float r) noexcept;
+    // Copies the newest n history samples, oldest first, to learnBuf [0, n).
+    void copyHistoryToCapture (int n) noexcept;
+};
+} // namespace qor
