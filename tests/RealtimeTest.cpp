@@ -73,6 +73,39 @@ INSTANTIATE_TEST_SUITE_P (Cases, NoAllocation,
                                              RealtimeCase { "mono 256", 256, false, true },
                                              RealtimeCase { "single samples", 1, false, false }));
 
+TEST (NoAllocation, WhileLearningAdoptingAndSwappingClips)
+{
+    QORProcessor proc;
+    qor::TimelineHost host (proc);
+    host.setTrack (qortest::toneTrack (240000, { { 24000, 200000 } }));
+    host.prepare (48000.0, 256);
+    size_t allocations = 0;
+    host.beforeBlock = [] { qortest::AllocationCounter::start(); };
+    host.afterBlock = [&] { allocations += qortest::AllocationCounter::stop(); };
+
+    proc.armRelearn();
+    host.play();
+    host.run (96000);          // captures
+    host.stop();
+    host.run (512);            // closes
+    proc.timerCallback();      // adopts
+    ASSERT_EQ (proc.hasClip.load(), 1);
+    host.locate (0);
+    host.play();
+    host.run (48000);          // the audio thread takes the clip
+    proc.loadClipBuffer (qortest::stereoSines (48000, 48000.0), 48000.0);
+    host.run (4800);           // swaps it
+    proc.timerCallback();      // frees the old one off the audio thread
+    proc.forgetClip();
+    host.run (4800);
+    proc.armRelearn();
+    host.locate (0);
+    host.run (96000);
+    proc.timerCallback();
+
+    EXPECT_EQ (allocations, 0u);
+}
+
 TEST (AllocationCounter, SeesAnAllocation)
 {
     qortest::AllocationCounter::start();

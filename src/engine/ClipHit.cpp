@@ -1,6 +1,7 @@
 #include "engine/ClipHit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace qor
@@ -50,6 +51,25 @@ HitPtr cutPlayedClip (const HitPtr& basis, bool reversed, int64_t trimStart, int
             std::copy (src, src + n, dst);
     }
     return hit;
+}
+
+bool captureRefused (const ClipHit* b, int64_t learnStart, int learnCount, bool closedByLength, double sr)
+{
+    if (b != nullptr)
+    {
+        if (b->fromFile)
+            return true;
+        if (b->pinPos != kNoPin)
+        {
+            const bool sameTake = std::abs ((double) (b->pinPos - learnStart)) < 0.002 * sr
+                                  && std::abs (b->length() - learnCount) < (int) (0.002 * sr);
+            const bool inside = b->pinPos < learnStart && learnStart < b->pinPos + b->length();
+            if (sameTake || inside)
+                return true;
+        }
+    }
+    const int shortest = closedByLength ? (int) (0.01 * sr) : (int) (0.2 * sr);
+    return learnCount <= shortest;
 }
 
 void clipOverview (const ClipHit* basis, int columns, std::vector<float>& out)

@@ -34,6 +34,11 @@ juce::AudioBuffer<float> lagrangeResample (const juce::AudioBuffer<float>& src, 
 // Trim values are in basis samples; trimEnd 0 means to the end.
 HitPtr cutPlayedClip (const HitPtr& basis, bool reversed, int64_t trimStart, int64_t trimEnd);
 
+// Whether the timer refuses a closed capture against the current basis: a
+// file clip, the same take again (start and length within 2 ms), a capture
+// starting inside the clip, or one too short to keep.
+bool captureRefused (const ClipHit* basis, int64_t learnStart, int learnCount, bool closedByLength, double sampleRate);
+
 // Min/max waveform overview of a clip over `columns` columns (2 floats each),
 // normalised to +-1 when its peak is above 0.001.
 void clipOverview (const ClipHit* basis, int columns, std::vector<float>& out);

@@ -75,13 +75,40 @@ int64_t QORProcessor::clipTimelineStart()
     return basisHit->fromFile ? filePinPos.load() : basisHit->pinPos;
 }
 
+qor::HitPtr QORProcessor::basisClip()
+{
+    const juce::ScopedLock sl (clipLock);
+    return basisHit;
+}
+
+qor::HitPtr QORProcessor::playedClip()
+{
+    const juce::ScopedLock sl (clipLock);
+    return currentHit;
+}
+
+void QORProcessor::toggleRec()
+{
+    if (armed.load() == 1)
+        armed.store (0);
+    else
+        armRelearn();
+}
+
 //==============================================================================
 bool QORProcessor::loadClipFile (const juce::File& file)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr || reader->numChannels == 0)
+    if (reader == nullptr || reader->numChannels == 0 || reader->lengthInSamples <= 0)
+        return false;
+
+    // Uncompressed files whose header promises more audio than the file
+    // holds are damaged: refuse them rather than play a padded clip.
+    const auto format = reader->getFormatName();
+    if ((format.startsWith ("WAV") || format.startsWith ("AIFF"))
+        && reader->lengthInSamples * (int64_t) reader->numChannels * reader->bitsPerSample / 8 > file.getSize())
         return false;
 
     const double sourceRate = reader->sampleRate > 1000.0 ? reader->sampleRate : sampleRate;

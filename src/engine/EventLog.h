@@ -38,6 +38,20 @@ public:
 
     int count() const noexcept;   // records stored
     int flushed() const noexcept { return evtFlushed; }
+    // A stored record (only once count() includes it and it is ready).
+    EvtRec record (int index) const noexcept
+    {
+        return index >= 0 && index < capacity && evtLog[(size_t) index].ready.load (std::memory_order_acquire)
+                   ? evtLog[(size_t) index].rec
+                   : EvtRec { -1 };
+    }
+    bool contains (int kind) const noexcept
+    {
+        for (int i = 0; i < count(); ++i)
+            if (record (i).kind == kind)
+                return true;
+        return false;
+    }
 
     // One line, without its end: "12:04:09  START     a=96000 b=1 c=0 d=0".
     static juce::String formatLine (const juce::String& timeOfDay, const EvtRec& r);

@@ -30,6 +30,32 @@ void QORProcessor::learnPass (const float* srcL, const float* srcR, int numSampl
         const float peak = std::max (std::abs (l), std::abs (r));
         s.inputEnv = std::max (s.inputEnv * s.envRelease, peak);
 
+        // The onset test comes before the append so that the onset sample is
+        // the first one captured after the pre-roll: the capture stays
+        // continuous from learnStart.
+        if (s.learnPhase == 0 && s.inputEnv > threshold && playingWithPosition)
+        {
+            const int pre = std::min (preRollMax, s.historyFill);
+            if (presentFromFile)
+            {
+                if (filePinPos.load() == qor::kNoPin)
+                    filePinPos.store (host.position + i - pre);
+                s.learnPhase = 2;
+            }
+            else if (! present && armed.load() == 1 && s.captureState.load() == LearnState::idle)
+            {
+                s.learnStart = host.position + i - pre;
+                s.preRoll = pre;
+                s.copyHistoryToCapture (pre);
+                s.learnCount = pre;
+                s.silenceRun = 0;
+                s.captureByLength = 0;
+                s.captureState.store (LearnState::capturing);
+                s.learnPhase = 1;
+                evtLog.append (qor::evtCapStart, s.learnStart);
+            }
+        }
+
         if (s.learnPhase == 1)
         {
             if (s.captureState.load() == LearnState::capturing)
@@ -60,29 +86,6 @@ void QORProcessor::learnPass (const float* srcL, const float* srcR, int numSampl
             else
             {
                 s.learnPhase = 2;
-            }
-        }
-
-        if (s.learnPhase == 0 && s.inputEnv > threshold && playingWithPosition)
-        {
-            const int pre = std::min (preRollMax, s.historyFill);
-            if (presentFromFile)
-            {
-                if (filePinPos.load() == qor::kNoPin)
-                    filePinPos.store (host.position + i - pre);
-                s.learnPhase = 2;
-            }
-            else if (! present && armed.load() == 1 && s.captureState.load() == LearnState::idle)
-            {
-                s.learnStart = host.position + i - pre;
-                s.preRoll = pre;
-                s.copyHistoryToCapture (pre);
-                s.learnCount = pre;
-                s.silenceRun = 0;
-                s.captureByLength = 0;
-                s.captureState.store (LearnState::capturing);
-                s.learnPhase = 1;
-                evtLog.append (qor::evtCapStart, s.learnStart);
             }
         }
 
@@ -154,22 +157,7 @@ void QORProcessor::adoptCapture()
         return;
 
     const double sr = sampleRate;
-    bool refuse = false;
-    if (const auto& b = basisHit; b != nullptr)
-    {
-        if (b->fromFile)
-            refuse = true;
-        else if (b->pinPos != qor::kNoPin)
-        {
-            const bool sameTake = std::abs ((double) (b->pinPos - s.learnStart)) < 0.002 * sr
-                                  && std::abs (b->length() - s.learnCount) < (int) (0.002 * sr);
-            const bool inside = b->pinPos < s.learnStart && s.learnStart < b->pinPos + b->length();
-            refuse = sameTake || inside;
-        }
-    }
-    const int shortest = s.captureByLength != 0 ? (int) (0.01 * sr) : (int) (0.2 * sr);
-    if (s.learnCount <= shortest)
-        refuse = true;
+    const bool refuse = qor::captureRefused (basisHit.get(), s.learnStart, s.learnCount, s.captureByLength != 0, sr);
 
     if (! refuse)
     {

@@ -67,10 +67,13 @@ public:
     void loadClipBuffer (juce::AudioBuffer<float>&& buffer, double sourceRate);
     void forgetClip();
     void armRelearn();
+    void toggleRec();   // the REC button: disarm when armed, else clear and arm
     void setTrim (int64_t start, int64_t end);
     int getClipOverview (std::vector<float>& out, int columns);
     // Timeline start of the clip (its pin, or the file clip's spot); kNoPin when unplaced.
     int64_t clipTimelineStart();
+    qor::HitPtr basisClip();    // the clip as learned or loaded
+    qor::HitPtr playedClip();   // the clip after trim and reverse
 
     // Processor timer steps, also called directly by tools and tests.
     void flushEvtLog();

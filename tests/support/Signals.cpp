@@ -33,3 +33,50 @@ float rms (const float* x, int n)
     return n > 0 ? (float) std::sqrt (sum / n) : 0.0f;
 }
 } // namespace qortest
+
+namespace qortest
+{
+juce::AudioBuffer<float> toneTrack (int numSamples, std::initializer_list<std::pair<int, int>> tones, double sampleRate)
+{
+    juce::AudioBuffer<float> b (2, numSamples);
+    b.clear();
+    const auto sines = stereoSines (numSamples, sampleRate);
+    for (auto [start, end] : tones)
+        for (int c = 0; c < 2; ++c)
+            b.copyFrom (c, start, sines, c, start, std::min (end, numSamples) - start);
+    return b;
+}
+
+int risingCrossings (const float* x, int from, int to, float h)
+{
+    int count = 0;
+    bool armedBelow = false;
+    for (int i = from; i < to; ++i)
+    {
+        if (x[i] < -h)
+            armedBelow = true;
+        else if (x[i] > h && armedBelow)
+        {
+            ++count;
+            armedBelow = false;
+        }
+    }
+    return count;
+}
+
+juce::AudioBuffer<float> silence (int numSamples)
+{
+    juce::AudioBuffer<float> b (2, numSamples);
+    b.clear();
+    return b;
+}
+
+int firstAbove (const juce::AudioBuffer<float>& track, int from, float threshold)
+{
+    for (int i = from; i < track.getNumSamples(); ++i)
+        for (int c = 0; c < track.getNumChannels(); ++c)
+            if (std::abs (track.getSample (c, i)) > threshold)
+                return i;
+    return -1;
+}
+} // namespace qortest

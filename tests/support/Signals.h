@@ -13,3 +13,20 @@ float maxAbsDiff (const float* a, const float* b, int n);
 
 float rms (const float* x, int n);
 } // namespace qortest
+
+namespace qortest
+{
+// A stereo track that is silent except for 440/660 Hz tones in [start, end).
+juce::AudioBuffer<float> toneTrack (int numSamples, std::initializer_list<std::pair<int, int>> tones,
+                                    double sampleRate = 48000.0);
+
+// Upward crossings of x over [from, to) with hysteresis h: the signal must
+// have been below -h before it counts again above +h.
+int risingCrossings (const float* x, int from, int to, float h = 0.05f);
+
+// A cleared stereo buffer.
+juce::AudioBuffer<float> silence (int numSamples);
+
+// First sample at or after `from` whose peak exceeds `threshold`; -1 if none.
+int firstAbove (const juce::AudioBuffer<float>& track, int from, float threshold);
+} // namespace qortest

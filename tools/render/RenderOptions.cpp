@@ -30,6 +30,9 @@ juce::String renderUsage()
            "  --rate HZ          host sample rate (default: the input file's)\n"
            "  --sidechain FILE   audio for the sidechain bus\n"
            "  --set ID=VALUE     set a parameter by id; choices by index or text (repeatable)\n"
+           "  --learn START:END  arm REC, play START..END (seconds) and stop, adopt the clip,\n"
+           "                     then play the whole input with the clip pinned\n"
+           "  --clip FILE        load FILE as the clip, as a dropped file\n"
            "  --vst3 PATH        run the built VST3 instead of the in-process engine\n"
            "  --list-params      print the parameters: index, id, name, default, label\n";
 }
@@ -99,6 +102,26 @@ ParsedArgs parseRenderArgs (const juce::StringArray& args)
             if (! value (v)) return r;
             o.sidechain = fileArg (v);
         }
+        else if (a == "--learn")
+        {
+            if (! value (v)) return r;
+            const int colon = v.indexOfChar (':');
+            double start = 0.0, end = 0.0;
+            if (colon <= 0 || ! parseNumber (v.substring (0, colon), start) || ! parseNumber (v.substring (colon + 1), end)
+                || start < 0.0 || end <= start)
+            {
+                r.error = "--learn takes START:END in seconds with END after START, not '" + v + "'";
+                return r;
+            }
+            o.learn = true;
+            o.learnStart = start;
+            o.learnEnd = end;
+        }
+        else if (a == "--clip")
+        {
+            if (! value (v)) return r;
+            o.clip = fileArg (v);
+        }
         else if (a == "--vst3")
         {
             if (! value (v)) return r;
@@ -130,6 +153,12 @@ ParsedArgs parseRenderArgs (const juce::StringArray& args)
     }
 
     if (o.help || o.listParams)
+        return r;
+    if (o.learn && o.clip != juce::File())
+        r.error = "--learn and --clip both make the clip: give one of them";
+    else if (o.vst3 != juce::File() && (o.learn || o.clip != juce::File()))
+        r.error = "--learn and --clip need the in-process engine: the VST3 interface has no way to learn or load a clip";
+    if (! r.ok())
         return r;
     if (o.input == juce::File())
         r.error = "no input file given";

@@ -9,7 +9,9 @@ namespace qor
 {
 struct RenderOptions
 {
-    juce::File input, output, sidechain, vst3;
+    juce::File input, output, sidechain, vst3, clip;
+    bool learn = false;
+    double learnStart = 0.0, learnEnd = 0.0;   // seconds on the timeline
     int blockSize = 512;
     double tempo = 120.0;
     double sampleRate = 0.0;    // 0: the input file's rate

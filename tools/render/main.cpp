@@ -46,6 +46,24 @@ bool enableSidechain (juce::AudioProcessor& p)
     return p.setBusesLayout (layout);
 }
 
+// Arms REC, plays the section and stops, then lets the timer adopt the clip.
+bool learnSection (QORProcessor& engine, qor::TimelineHost& host, const qor::RenderOptions& o, double rate)
+{
+    engine.armRelearn();
+    host.locate ((int64_t) std::llround (o.learnStart * rate));
+    host.play();
+    host.run ((int) std::llround ((o.learnEnd - o.learnStart) * rate));
+    host.stop();
+    host.run (o.blockSize);
+    engine.timerCallback();
+    if (engine.hasClip.load() == 0)
+        return false;
+    std::cerr << "qor-render: learned " << engine.clipSeconds.load() << " s (" << engine.basisClip()->length()
+              << " samples, body " << engine.bodySeconds.load() << " s) pinned at timeline sample "
+              << engine.clipTimelineStart() << " (" << (double) engine.clipTimelineStart() / rate << " s)" << std::endl;
+    return true;
+}
+
 int run (const juce::StringArray& args)
 {
     const auto parsed = qor::parseRenderArgs (args);
@@ -116,6 +134,9 @@ int run (const juce::StringArray& args)
         targetParams[index]->setValueNotifyingHost (value);
     }
 
+    if (o.clip != juce::File() && ! engine.loadClipFile (o.clip))
+        return fail ("cannot load " + o.clip.getFullPathName() + " as a clip");
+
     qor::TimelineHost host (target);
     if (side.audio.getNumSamples() > 0)
     {
@@ -128,6 +149,12 @@ int run (const juce::StringArray& args)
     host.setTrack (std::move (track));
     host.setBpm (o.tempo);
     host.prepare (rate, o.blockSize);
+
+    if (o.learn && ! learnSection (engine, host, o, rate))
+        return fail ("nothing was learned between " + juce::String (o.learnStart) + " s and "
+                     + juce::String (o.learnEnd) + " s (no audible input, or less than 0.2 s)");
+
+    host.locate (0);
     host.play();
     const auto rendered = host.run (length);
     target.releaseResources();
@@ -135,6 +162,11 @@ int run (const juce::StringArray& args)
     if (! qor::writeWavFile (o.output, rendered, rate, error))
         return fail (error);
 
+    if (o.clip != juce::File())
+        std::cerr << "qor-render: clip " << o.clip.getFileName() << " (" << engine.clipSeconds.load() << " s) "
+                  << (engine.clipTimelineStart() == qor::kNoPin ? juce::String ("was never placed (no audible input)")
+                                                                : "placed at timeline sample " + juce::String (engine.clipTimelineStart()))
+                  << std::endl;
     std::cerr << "qor-render: wrote " << o.output.getFullPathName() << " (" << length << " samples at "
               << rate << " Hz" << (hosted != nullptr ? ", through the VST3" : "") << ")" << std::endl;
     return 0;
