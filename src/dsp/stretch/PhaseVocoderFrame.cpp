@@ -1,0 +1,205 @@
+// One frame of the phase vocoder: analysis, phase decisions, transposition
+// and overlap-add.
+#include "dsp/stretch/PhaseVocoderStretch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qor
+{
+namespace
+{
+constexpr float kTwoPi = 6.283185307179586f;
+
+inline float wrapPhase (float x) noexcept
+{
+    return x - kTwoPi * std::floor ((x + 0.5f * kTwoPi) / kTwoPi);
+}
+
+constexpr float kSilence = 1.0e-15f;
+constexpr float kTransientRise = 2.5f;   // high-frequency content growth over one interval
+} // namespace
+
+void PhaseVocoderStretch::synthesiseFrame() noexcept
+{
+    // Two analyses: at the current input point and one interval earlier, so
+    // the frequency estimate never depends on the rate.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        analyse (c, 0, specNow[(size_t) c].data());
+        analyse (c, interval, specPrev[(size_t) c].data());
+    }
+
+    // Decisions come from the sum of the channels, shared by all of them.
+    float energy = 0.0f, hfcNow = 0.0f, hfcPrev = 0.0f;
+    const float binHop = kTwoPi * (float) interval / (float) block;
+    for (int b = 0; b < bins; ++b)
+    {
+        std::complex<float> now = specNow[0][(size_t) b], prev = specPrev[0][(size_t) b];
+        for (int c = 1; c < numChannels; ++c)
+        {
+            now += specNow[(size_t) c][(size_t) b];
+            prev += specPrev[(size_t) c][(size_t) b];
+        }
+        const float m = std::norm (now);
+        magnitude[(size_t) b] = m;
+        energy += m;
+        hfcNow += m * (float) b;
+        hfcPrev += std::norm (prev) * (float) b;
+
+        const float phase = std::arg (now);
+        const float advance = wrapPhase (phase - std::arg (prev) - binHop * (float) b);
+        const float omegaHop = binHop * (float) b + advance;   // radians per interval
+        phaseNow[(size_t) b] = phase;
+        synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
+    }
+
+    // Silent input: nothing to add; phases start fresh when sound returns.
+    if (energy < kSilence * (float) block)
+    {
+        if (++silentFrames >= 2)
+        {
+            freshPhases = true;
+            return;
+        }
+    }
+    else
+    {
+        silentFrames = 0;
+    }
+
+    // A transient: high frequencies rising against both the input one
+    // interval ago and the last frame (which may be further back at high
+    // rates). Every frame whose window holds it resets its phases.
+    const int64_t framePos = inputCount - inputLatency();
+    const float hfcBefore = std::min (hfcPrev, framePos - lastFramePos > interval ? lastFrameHfc : hfcPrev);
+    if (hfcNow > kTransientRise * hfcBefore && hfcNow > kSilence * (float) block)
+    {
+        const int span = (int) std::clamp<int64_t> (framePos - lastFramePos, interval, block / 2);
+        const int64_t onset = locateOnset (span);
+        if (onset != noOnset && (onsetPos == noOnset || onset > onsetPos + block / 8))
+        {
+            onsetPos = onset;
+            anchorFixed = false;
+        }
+    }
+    lastFramePos = framePos;
+    lastFrameHfc = hfcNow;
+    markNewest = (markNewest + 1) % markCapacity;
+    marks[markNewest] = { outputCount, framePos };
+    markCount = std::min (markCount + 1, markCapacity);
+    const bool inTransient = onsetPos != noOnset && onsetPos >= framePos - block / 2 && onsetPos < framePos + block / 2;
+    if (! inTransient && onsetPos != noOnset && onsetPos < framePos - block / 2)
+        onsetPos = noOnset;
+
+    // The attack is anchored at its energy centre over the first 10 ms, so
+    // short bursts keep their centre where the rate puts it.
+    constexpr int attackLength = 512;
+    if (inTransient && ! anchorFixed)
+    {
+        onsetAnchor = energyCentre (onsetPos, attackLength);
+        anchorFixed = inputCount - onsetPos >= attackLength;
+    }
+    if (freshPhases || inTransient)
+    {
+        std::copy (phaseNow.begin(), phaseNow.end(), synthPhase.begin());
+        freshPhases = false;
+    }
+
+    findPeakRegions();
+
+    for (int c = 0; c < numChannels; ++c)
+        std::fill (specOut[(size_t) c].begin(), specOut[(size_t) c].end(), std::complex<float> {});
+
+    const int regions = (int) peaks.size();
+    for (int r = 0; r < regions; ++r)
+    {
+        const int p = peaks[(size_t) r];
+        const std::complex<float> rotation = std::polar (1.0f, synthPhase[(size_t) p] - phaseNow[(size_t) p]);
+        const int shift = transpose == 1.0f ? 0 : (int) std::lround ((float) p * transpose) - p;
+        const int lo = std::max (regionStart[(size_t) r], -shift);
+        const int hi = std::min (regionStart[(size_t) r + 1], bins - shift);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const auto* in = specNow[(size_t) c].data();
+            auto* out = specOut[(size_t) c].data();
+            for (int b = lo; b < hi; ++b)
+                out[b + shift] += in[b] * rotation;
+        }
+    }
+
+    // Frames holding a transient place it where the rate puts it: their
+    // content is delayed by (onset - centre) * (1 / rate - 1) samples, a
+    // plain shift inside the frame (nothing wraps around).
+    int delay = 0;
+    if (inTransient)
+    {
+        const double anchor = (double) onsetPos + onsetAnchor;
+        const double wanted = outputTimeOf (anchor) - (double) outputCount;   // relative to this frame
+        delay = (int) std::lround (wanted - (anchor - (double) framePos));
+        delay = std::clamp (delay, -block, block);
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+        overlapAdd (c, delay);
+}
+
+// Peaks are local maxima over two bins each side; each owns the bins up to
+// the lowest point between it and its neighbours.
+void PhaseVocoderStretch::findPeakRegions() noexcept
+{
+    peaks.clear();
+    regionStart.clear();
+    const float floor = *std::max_element (magnitude.begin(), magnitude.end()) * 1.0e-10f;
+    for (int b = 0; b < bins; ++b)
+    {
+        const float m = magnitude[(size_t) b];
+        if (m <= floor)
+            continue;
+        bool isPeak = true;
+        for (int d = 1; d <= 2 && isPeak; ++d)
+        {
+            if (b - d >= 0 && magnitude[(size_t) (b - d)] > m)
+                isPeak = false;
+            if (b + d < bins && magnitude[(size_t) (b + d)] >= m)
+                isPeak = false;
+        }
+        if (isPeak)
+            peaks.push_back (b);
+    }
+    if (peaks.empty())
+        peaks.push_back (0);
+
+    regionStart.push_back (0);
+    for (size_t i = 1; i < peaks.size(); ++i)
+    {
+        const auto first = magnitude.begin() + peaks[i - 1];
+        const auto last = magnitude.begin() + peaks[i];
+        regionStart.push_back ((int) (std::min_element (first, last) - magnitude.begin()));
+    }
+    regionStart.push_back (bins);
+}
+
+void PhaseVocoderStretch::overlapAdd (int channel, int delay) noexcept
+{
+    std::copy (specOut[(size_t) channel].begin(), specOut[(size_t) channel].end(), fft.spectrum());
+    fft.inverse();
+    const float* t = fft.timeData();
+    auto& a = accum[(size_t) channel];
+    int at = accumRead + (split ? interval : 0);
+    if (at >= accumSize)
+        at -= accumSize;
+    for (int k = 0; k < block; ++k)
+    {
+        const int source = k - delay;
+        if (source >= 0 && source < block)
+        {
+            int j = source - centre;
+            if (j < 0)
+                j += block;
+            a[(size_t) at] += t[j] * window[(size_t) k] * outputScale;
+        }
+        at = at + 1 == accumSize ? 0 : at + 1;
+    }
+}
+} // namespace qor

@@ -1,0 +1,254 @@
+#include "dsp/stretch/PhaseVocoderStretch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qor
+{
+namespace
+{
+constexpr float kTwoPi = 6.283185307179586f;
+} // namespace
+
+void PhaseVocoderStretch::configure (int channels, int blockSamples, int intervalSamples, bool splitComputation)
+{
+    numChannels = std::max (1, channels);
+    block = std::max (16, blockSamples);
+    interval = std::clamp (intervalSamples, 1, block);
+    split = splitComputation;
+    bins = block / 2 + 1;
+    centre = block / 2;
+
+    window.resize ((size_t) block);
+    for (int k = 0; k < block; ++k)
+        window[(size_t) k] = 0.5f - 0.5f * std::cos (kTwoPi * (float) k / (float) block);
+
+    // Analysis and synthesis windows overlap-add to this constant.
+    double mean = 0.0;
+    for (int offset = 0; offset < interval; ++offset)
+    {
+        double s = 0.0;
+        for (int k = offset; k < block; k += interval)
+            s += (double) window[(size_t) k] * window[(size_t) k];
+        mean += s;
+    }
+    mean /= interval;
+    outputScale = (float) (1.0 / (mean * block));
+
+    fft.setSize (block);
+    historySize = block + interval;
+    accumSize = block + interval;
+    history.assign ((size_t) numChannels, std::vector<float> ((size_t) historySize));
+    accum.assign ((size_t) numChannels, std::vector<float> ((size_t) accumSize));
+    specNow.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
+    specPrev.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
+    specOut.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
+    phaseNow.assign ((size_t) bins, 0.0f);
+    magnitude.assign ((size_t) bins, 0.0f);
+    synthPhase.assign ((size_t) bins, 0.0f);
+    peaks.reserve ((size_t) bins);
+    regionStart.reserve ((size_t) bins + 1);
+    reset();
+}
+
+void PhaseVocoderStretch::presetDefault (int channels, float sampleRate)
+{
+    configure (channels, (int) (0.12f * sampleRate), (int) (0.03f * sampleRate), false);
+}
+
+void PhaseVocoderStretch::reset()
+{
+    for (auto& h : history)
+        std::fill (h.begin(), h.end(), 0.0f);
+    for (auto& a : accum)
+        std::fill (a.begin(), a.end(), 0.0f);
+    std::fill (synthPhase.begin(), synthPhase.end(), 0.0f);
+    historyWrite = 0;
+    accumRead = 0;
+    framePhase = 0;
+    freshPhases = true;
+    silentFrames = 0;
+    inputCount = 0;
+    onsetPos = noOnset;
+    lastFramePos = 0;
+    lastFrameHfc = 0.0f;
+    markCount = 0;
+    outputCount = 0;
+}
+
+void PhaseVocoderStretch::setTransposeFactor (float factor, float)
+{
+    transpose = factor > 0.0f && std::isfinite (factor) ? factor : 1.0f;
+}
+
+void PhaseVocoderStretch::setTransposeSemitones (float semitones, float tonalityLimit)
+{
+    setTransposeFactor (std::exp2 (semitones / 12.0f), tonalityLimit);
+}
+
+void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, double)
+{
+    for (auto& h : history)
+        std::fill (h.begin(), h.end(), 0.0f);
+    historyWrite = 0;
+    writeInput (inputs, std::max (0, inputSamples - historySize), inputSamples);
+    freshPhases = true;
+    silentFrames = 0;
+    onsetPos = noOnset;
+    lastFrameHfc = 0.0f;
+    markCount = 0;
+}
+
+void PhaseVocoderStretch::writeInput (const float* const* inputs, int from, int to) noexcept
+{
+    if (to > from)
+        inputCount += to - from;
+    from = std::max (from, to - historySize);
+    for (int k = from; k < to; ++k)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            history[(size_t) c][(size_t) historyWrite] = inputs[c][k];
+        historyWrite = historyWrite + 1 == historySize ? 0 : historyWrite + 1;
+    }
+}
+
+void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples, float* const* outputs,
+                                   int outputSamples)
+{
+    int consumed = 0;
+    if (outputSamples > 0)
+        currentRate = std::max (0.05f, (float) inputSamples / (float) outputSamples);
+    for (int o = 0; o < outputSamples; ++o)
+    {
+        if (framePhase == 0)
+        {
+            const int point = (int) std::llround ((double) o * inputSamples / outputSamples);
+            writeInput (inputs, consumed, point);
+            consumed = point;
+            synthesiseFrame();
+        }
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& a = accum[(size_t) c];
+            outputs[c][o] = a[(size_t) accumRead];
+            a[(size_t) accumRead] = 0.0f;
+        }
+        accumRead = accumRead + 1 == accumSize ? 0 : accumRead + 1;
+        ++outputCount;
+        framePhase = framePhase + 1 == interval ? 0 : framePhase + 1;
+    }
+    writeInput (inputs, consumed, inputSamples);
+}
+
+// Input position of the sharpest energy rise among the last `span` samples:
+// 64-sample chunks, each against the mean of the four before it.
+int64_t PhaseVocoderStretch::locateOnset (int span) const noexcept
+{
+    constexpr int chunk = 64;
+    span = std::min (span, historySize - 4 * chunk) / chunk * chunk;
+    float best = 0.0f;
+    int bestChunk = 0;
+    float before[4] = {};
+    int filled = 0;
+    int at = historyWrite - span - 4 * chunk;
+    while (at < 0)
+        at += historySize;
+    for (int j = -4; j < span / chunk; ++j)
+    {
+        float e = 1.0e-20f;
+        for (int k = 0; k < chunk; ++k)
+        {
+            for (const auto& h : history)
+                e += h[(size_t) at] * h[(size_t) at];
+            at = at + 1 == historySize ? 0 : at + 1;
+        }
+        if (j >= 0 && filled == 4)
+        {
+            const float ratio = e / (0.25f * (before[0] + before[1] + before[2] + before[3]));
+            if (ratio > best)
+            {
+                best = ratio;
+                bestChunk = j;
+            }
+        }
+        before[(j + 4) % 4] = e;
+        filled = std::min (filled + 1, 4);
+    }
+    // A rise of less than 9 dB is no onset: the window only moved onto it.
+    if (best < 8.0f)
+        return noOnset;
+    return inputCount - span + (int64_t) bestChunk * chunk;
+}
+
+// Energy centre (samples after `from`) of the written input in
+// [from, from + length).
+float PhaseVocoderStretch::energyCentre (int64_t from, int length) const noexcept
+{
+    const int64_t available = std::min<int64_t> (length, inputCount - from);
+    if (available <= 0 || inputCount - from > historySize)
+        return 0.0f;
+    int at = historyWrite - (int) (inputCount - from);
+    while (at < 0)
+        at += historySize;
+    double sum = 0.0, weighted = 0.0;
+    for (int k = 0; k < (int) available; ++k)
+    {
+        double e = 0.0;
+        for (const auto& h : history)
+            e += (double) h[(size_t) at] * h[(size_t) at];
+        sum += e;
+        weighted += e * k;
+        at = at + 1 == historySize ? 0 : at + 1;
+    }
+    return sum > 0.0 ? (float) (weighted / sum) : 0.0f;
+}
+
+// Output index at which a frame centred on inputPos is (or would be)
+// analysed: interpolated between recorded frames, extrapolated at the
+// current rate beyond them.
+double PhaseVocoderStretch::outputTimeOf (double inputPos) const noexcept
+{
+    if (markCount == 0)
+        return (double) outputCount;
+    const FrameMark& newest = marks[markNewest];
+    if (inputPos >= (double) newest.input)
+        return (double) newest.output + (inputPos - (double) newest.input) / currentRate;
+    int later = markNewest;
+    for (int n = 1; n < markCount; ++n)
+    {
+        const int earlier = (later + markCapacity - 1) % markCapacity;
+        const FrameMark& a = marks[earlier];
+        const FrameMark& b = marks[later];
+        if (inputPos >= (double) a.input)
+        {
+            const double span = (double) (b.input - a.input);
+            const double t = span > 0.0 ? (inputPos - (double) a.input) / span : 1.0;
+            return (double) a.output + t * (double) (b.output - a.output);
+        }
+        later = earlier;
+    }
+    const FrameMark& oldest = marks[later];
+    return (double) oldest.output + (inputPos - (double) oldest.input) / currentRate;
+}
+
+// Windowed, zero-phase spectrum of the block ending `delay` samples before
+// the newest input sample.
+void PhaseVocoderStretch::analyse (int channel, int delay, std::complex<float>* dest) noexcept
+{
+    const auto& h = history[(size_t) channel];
+    float* t = fft.timeData();
+    int at = historyWrite - block - delay;
+    while (at < 0)
+        at += historySize;
+    for (int k = 0; k < block; ++k)
+    {
+        int j = k - centre;
+        if (j < 0)
+            j += block;
+        t[j] = h[(size_t) at] * window[(size_t) k];
+        at = at + 1 == historySize ? 0 : at + 1;
+    }
+    fft.forward();
+    std::copy (fft.spectrum(), fft.spectrum() + bins, dest);
+}
+} // namespace qor

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "dsp/stretch/RealFft.h"
+
+#include <complex>
+#include <cstdint>
+#include <vector>
+#include <climits>
+
+namespace qor
+{
+// Time-stretcher and pitch-shifter: a phase vocoder with identity phase
+// locking around spectral peaks, one phase decision shared by all channels,
+// phase resets at transients, and transposition by moving each peak's region
+// of the spectrum.
+//
+// Timing contract, exact by construction: every `interval` output samples a
+// frame is analysed whose window ends at input point
+// round(outputIndex * inputSamples / outputSamples) of the current call, and
+// it is overlap-added starting at the output sample being read (plus one
+// interval with split computation). So the output position in input terms is
+//   position of the next input sample - inputLatency() - rate * outputLatency().
+// After configure() nothing allocates or locks.
+class PhaseVocoderStretch
+{
+public:
+    void configure (int channels, int blockSamples, int intervalSamples, bool splitComputation = false);
+    void presetDefault (int channels, float sampleRate);
+
+    void reset();
+    // Loads the last block + interval samples of `inputs` as history (zero
+    // padded in front) and makes the next frame start from fresh phases.
+    // Computes nothing; the output is left as it is.
+    void seek (const float* const* inputs, int inputSamples, double playbackRate);
+    void process (const float* const* inputs, int inputSamples, float* const* outputs, int outputSamples);
+
+    // The tonality limit is accepted for the caller's sake and not used:
+    // transposition always moves whole peak regions.
+    void setTransposeFactor (float factor, float tonalityLimit = 0.0f);
+    void setTransposeSemitones (float semitones, float tonalityLimit = 0.0f);
+
+    int inputLatency() const noexcept { return block - block / 2; }
+    int outputLatency() const noexcept { return block / 2 + (split ? interval : 0); }
+    int blockSamples() const noexcept { return block; }
+    int intervalSamples() const noexcept { return interval; }
+
+private:
+    void writeInput (const float* const* inputs, int from, int to) noexcept;
+    void analyse (int channel, int delay, std::complex<float>* dest) noexcept;
+    void synthesiseFrame() noexcept;
+    void findPeakRegions() noexcept;
+    void overlapAdd (int channel, int delay) noexcept;
+    int64_t locateOnset (int span) const noexcept;
+    float energyCentre (int64_t from, int length) const noexcept;
+    double outputTimeOf (double inputPos) const noexcept;
+
+    int numChannels = 0, block = 0, interval = 0, bins = 0, centre = 0;
+    bool split = false;
+    float transpose = 1.0f;
+
+    std::vector<float> window;
+    float outputScale = 1.0f;
+    RealFft fft;
+
+    std::vector<std::vector<float>> history;   // last block + interval input samples
+    int historySize = 0, historyWrite = 0;
+    std::vector<std::vector<float>> accum;     // overlap-add of future output
+    int accumSize = 0, accumRead = 0;
+    int framePhase = 0;                        // output samples since the last frame
+
+    std::vector<std::vector<std::complex<float>>> specNow, specPrev, specOut;
+    std::vector<float> phaseNow, magnitude, synthPhase;
+    std::vector<int> peaks, regionStart;
+    bool freshPhases = true;
+    int silentFrames = 0;
+
+    // Transients: the input position of the last onset, kept while it lies
+    // inside the analysis window, so every frame that sees it places it at
+    // the output time the contract gives it.
+    static constexpr int64_t noOnset = INT64_MIN;
+    int64_t inputCount = 0;        // samples ever written to the history
+    int64_t onsetPos = noOnset;
+    float onsetAnchor = 0.0f;      // energy centre of the attack, from the onset
+    bool anchorFixed = false;
+    int64_t lastFramePos = 0;
+    float lastFrameHfc = 0.0f;
+    float currentRate = 1.0f;
+
+    // Where recent frames were analysed (input centre) and placed (output
+    // index), to map a transient's input position to its output time exactly
+    // even while the rate changes.
+    struct FrameMark
+    {
+        int64_t output = 0;
+        int64_t input = 0;
+    };
+    static constexpr int markCapacity = 64;
+    FrameMark marks[markCapacity];
+    int markCount = 0, markNewest = 0;
+    int64_t outputCount = 0;
+};
+} // namespace qor
