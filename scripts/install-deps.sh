@@ -11,7 +11,7 @@ PACKAGES=(
     libflac-dev libvorbis-dev libogg-dev libfftw3-dev
     fonts-courier-prime
     libgtest-dev libbenchmark-dev
-    fluidsynth timgm6mb-soundfont lame
+    fluidsynth timgm6mb-soundfont lame sox espeak-ng librubberband-dev
 )
 
 missing=()

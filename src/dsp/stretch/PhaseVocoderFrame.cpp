@@ -17,7 +17,7 @@ inline float wrapPhase (float x) noexcept
 }
 
 constexpr float kSilence = 1.0e-15f;
-constexpr float kTransientRise = 2.5f;   // high-frequency content growth over one interval
+constexpr float kTransientRise = 30.0f;   // high-frequency content growth over one interval
 } // namespace
 
 void PhaseVocoderStretch::synthesiseFrame() noexcept
@@ -73,7 +73,10 @@ void PhaseVocoderStretch::synthesiseFrame() noexcept
     // rates). Every frame whose window holds it resets its phases.
     const int64_t framePos = inputCount - inputLatency();
     const float hfcBefore = std::min (hfcPrev, framePos - lastFramePos > interval ? lastFrameHfc : hfcPrev);
-    if (hfcNow > kTransientRise * hfcBefore && hfcNow > kSilence * (float) block)
+    // At unit rate every frame already lands where the contract says, so a
+    // reset would only add a seam.
+    const bool unitRate = std::abs (currentRate - 1.0f) < 1.0e-3f;
+    if (! unitRate && hfcNow > kTransientRise * hfcBefore && hfcNow > kSilence * (float) block)
     {
         const int span = (int) std::clamp<int64_t> (framePos - lastFramePos, interval, block / 2);
         const int64_t onset = locateOnset (span);

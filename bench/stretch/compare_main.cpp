@@ -1,0 +1,156 @@
+// qor-stretch-compare: quality and speed of our stretcher beside Rubber Band
+// R2 and R3 in real-time mode, on the same signals. Prints a markdown table.
+//   qor-stretch-compare MUSIC.wav SPEECH.wav
+#include "stretch/Engines.h"
+#include "stretch/Measures.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+juce::AudioBuffer<float> chord (int n)
+{
+    juce::AudioBuffer<float> b (2, n);
+    const double f[] = { 220.0, 277.18, 329.63, 440.0 };
+    for (int i = 0; i < n; ++i)
+    {
+        double s = 0.0;
+        for (double fr : f)
+            s += 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * fr * i / kRate);
+        b.setSample (0, i, (float) s);
+        b.setSample (1, i, (float) s);
+    }
+    return b;
+}
+
+juce::AudioBuffer<float> clicks (int n, int every, std::vector<int>& at)
+{
+    juce::AudioBuffer<float> b (2, n);
+    b.clear();
+    juce::Random rng (9);
+    for (int p = every; p + 200 < n; p += every)
+    {
+        at.push_back (p);
+        for (int k = 0; k < 96; ++k)   // 2 ms decaying noise
+        {
+            const float v = (rng.nextFloat() * 2.0f - 1.0f) * 0.8f * std::exp (-k / 24.0f);
+            b.setSample (0, p + k, v);
+            b.setSample (1, p + k, v);
+        }
+    }
+    return b;
+}
+
+bool load (const char* path, juce::AudioBuffer<float>& out)
+{
+    juce::AudioFormatManager fm;
+    fm.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> r (fm.createReaderFor (juce::File::getCurrentWorkingDirectory().getChildFile (path)));
+    if (r == nullptr || std::abs (r->sampleRate - kRate) > 1.0)
+        return false;
+    const int n = (int) std::min<juce::int64> (r->lengthInSamples, (juce::int64) (20 * kRate));
+    out.setSize (2, n);
+    r->read (&out, 0, n, 0, true, true);
+    if (r->numChannels == 1)
+        out.copyFrom (1, 0, out, 0, 0, n);
+    return true;
+}
+
+double seconds (const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::AudioBuffer<float> music, speech;
+    const bool oursOnly = argc == 4 && juce::String (argv[3]) == "--ours-only";
+    if ((argc != 3 && ! oursOnly) || ! load (argv[1], music) || ! load (argv[2], speech))
+    {
+        std::cerr << "usage: qor-stretch-compare MUSIC.wav SPEECH.wav [--ours-only] (48 kHz files)\n";
+        return 2;
+    }
+
+    std::vector<std::unique_ptr<qorbench::Engine>> engines;
+    engines.push_back (qorbench::makeOurs());
+    if (! oursOnly)
+    {
+        engines.push_back (qorbench::makeRubberBand (false));
+        engines.push_back (qorbench::makeRubberBand (true));
+    }
+
+    const auto steady = chord ((int) (8 * kRate));
+    std::vector<int> clickAt;
+    const auto train = clicks ((int) (8 * kRate), (int) (0.25 * kRate), clickAt);
+
+    std::printf ("| measure |");
+    for (auto& e : engines)
+        std::printf (" %s |", e->name().c_str());
+    std::printf ("\n|---|");
+    for (size_t i = 0; i < engines.size(); ++i)
+        std::printf ("---|");
+    std::printf ("\n");
+    auto row = [&] (const char* label, const std::function<double (qorbench::Engine&)>& measure)
+    {
+        std::printf ("| %s |", label);
+        for (auto& e : engines)
+            std::printf (" %.2f |", measure (*e));
+        std::printf ("\n");
+        std::fflush (stdout);
+    };
+
+    const std::vector<double> partials { 220.0, 277.18, 329.63, 440.0 };
+    row ("phasiness: chord x1.5 time, AM depth %", [&] (qorbench::Engine& e)
+    { return qorbench::partialModulationDepth (e.run (steady, 1.5, 0.0), partials, 48000, 480000, kRate); });
+    std::vector<double> up7;
+    for (double f : partials)
+        up7.push_back (f * std::pow (2.0, 7.0 / 12.0));
+    row ("phasiness: chord +7 st, AM depth %", [&] (qorbench::Engine& e)
+    { return qorbench::partialModulationDepth (e.run (steady, 1.0, 7.0), up7, 48000, 336000, kRate); });
+
+    for (double ratio : { 2.0, 0.5 })
+    {
+        const std::string label = "transients: clicks x" + juce::String (ratio).toStdString() + " time, spread ms";
+        row (label.c_str(), [&] (qorbench::Engine& e)
+        {
+            std::vector<int> expected;
+            for (int p : clickAt)
+                expected.push_back ((int) std::lround (p * ratio) + 24);
+            return qorbench::clickSpreadMs (e.run (train, ratio, 0.0), expected, kRate);
+        });
+    }
+
+    struct Material { const char* name; const juce::AudioBuffer<float>* audio; };
+    for (auto m : { Material { "music", &music }, Material { "speech", &speech } })
+    {
+        const int n = m.audio->getNumSamples();
+        const std::string stretchLabel = std::string ("LSD dB: ") + m.name + " x2 then x0.5";
+        row (stretchLabel.c_str(), [&] (qorbench::Engine& e)
+        { return qorbench::logSpectralDistance (*m.audio, e.run (e.run (*m.audio, 2.0, 0.0), 0.5, 0.0), 12000, n - 12000, kRate); });
+        const std::string pitchLabel = std::string ("LSD dB: ") + m.name + " +7 st then -7 st";
+        row (pitchLabel.c_str(), [&] (qorbench::Engine& e)
+        { return qorbench::logSpectralDistance (*m.audio, e.run (e.run (*m.audio, 1.0, 7.0), 1.0, -7.0), 12000, n - 12000, kRate); });
+    }
+
+    for (double ratio : { 2.0, 1.0, 0.5 })
+        for (double st : { 0.0, 7.0 })
+        {
+            const std::string label = "CPU x real time: rate " + juce::String (1.0 / ratio).toStdString()
+                                      + (st != 0.0 ? ", +7 st" : ", 0 st");
+            row (label.c_str(), [&] (qorbench::Engine& e)
+            {
+                const double cpu = seconds ([&] { e.run (music, ratio, st); });
+                return music.getNumSamples() * ratio / kRate / cpu;
+            });
+        }
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "dsp/tape/ToTape8Stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qor
+{
+void ToTape8Stage::prepare (double hostRate)
+{
+    sampleRate = hostRate > 1000.0 ? hostRate : 48000.0;
+    reset();
+}
+
+void ToTape8Stage::reset() noexcept
+{
+    tape.reset (0xA4535004u, 0x4FAEu);
+    for (int c = 0; c < 2; ++c)
+    {
+        midIir[c] = lowCutIir[c] = lastSample[c] = 0.0;
+        wasPosClip[c] = wasNegClip[c] = false;
+    }
+}
+
+double ToTape8Stage::clip (int c, double x) noexcept
+{
+    double L = lastSample[c];
+    if (wasPosClip[c])
+        L = L > x ? 0.7058208 + 0.2609148 * x : 0.2491717 + 0.7390851 * L;
+    wasPosClip[c] = x > 0.9549925859;
+    if (wasPosClip[c])
+        x = 0.7058208 + 0.2609148 * L;
+    if (wasNegClip[c])
+        L = x > L ? -0.7058208 + 0.2609148 * x : -0.2491717 + 0.7390851 * L;
+    wasNegClip[c] = x < -0.9549925859;
+    if (wasNegClip[c])
+        x = -0.7058208 + 0.2609148 * L;
+    lastSample[c] = x;
+    return L;
+}
+
+void ToTape8Stage::process (float* left, float* right, int numSamples) noexcept
+{
+    const auto k = ToTapeCoefficients::from (params, sampleRate);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double x[2] = { left[i], right != nullptr ? right[i] : left[i] };
+        for (int c = 0; c < 2; ++c)
+        {
+            x[c] = tape.guard (c, x[c]);
+            if (k.inputGain != 1.0)
+                x[c] *= k.inputGain;
+            x[c] = tape.ch[c].enc.run (x[c], k.encodeFreq, k.encodeAmount, 2.848, 1.152);
+        }
+        if (k.flutterSamples > 0.0)
+            tape.flutter (x[0], x[1], k);
+
+        double lowsSat[2], highs[2], highsCos[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            midIir[c] = midIir[c] * (1.0 - k.midFreq) + x[c] * k.midFreq;
+            highs[c] = x[c] - midIir[c];
+            double lows = midIir[c];
+            if (k.subFreq > 0.0)
+            {
+                lowCutIir[c] = lowCutIir[c] * (1.0 - k.subFreq) + midIir[c] * k.subFreq;
+                lows = midIir[c] - lowCutIir[c];
+            }
+            lowsSat[c] = std::sin (std::clamp (lows, -1.57079633, 1.57079633));
+            highsCos[c] = std::cos (std::min (std::abs (highs[c]) * 1.57079633, 1.57079633));
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            const double bump = k.headBumpMix > 0.0 ? tape.headBump (c, lowsSat[c], k) : 0.0;
+            const double sign = highs[c] > 0.0 ? 1.0 : (highs[c] < 0.0 ? -1.0 : 0.0);
+            double y = highs[c] - sign * (1.0 - highsCos[c]) + lowsSat[c] + bump * k.headBumpMix;
+            y = tape.ch[c].dec.run (y, k.decodeFreq, k.decodeAmount, 2.628, 1.372);
+            if (k.outputGain != 1.0)
+                y *= k.outputGain;
+            x[c] = std::clamp (y, -4.0, 4.0);
+        }
+        left[i] = (float) clip (0, x[0]);
+        const float r = (float) clip (1, x[1]);
+        if (right != nullptr)
+            right[i] = r;
+    }
+}
+} // namespace qor

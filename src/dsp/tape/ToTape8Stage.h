@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dsp/tape/ToTapeCore.h"
+
+namespace qor
+{
+// CLASSIC tape: compander, flutter, a soft saturation split into lows and
+// highs with a resonant head bump, and a soft clipper (one sample late).
+class ToTape8Stage
+{
+public:
+    ToTapeParams params;
+
+    void prepare (double hostRate);
+    void reset() noexcept;
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    const ToTapeCore& core() const noexcept { return tape; }
+
+private:
+    double clip (int c, double x) noexcept;
+
+    double sampleRate = 48000.0;
+    ToTapeCore tape;
+    double midIir[2] = {}, lowCutIir[2] = {};
+    double lastSample[2] = {};
+    bool wasPosClip[2] = {}, wasNegClip[2] = {};
+};
+} // namespace qor

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "dsp/tape/ToTapeCore.h"
+
+namespace qor
+{
+// MODERN tape: the CLASSIC front and back around a hysteresis term, two
+// rate-dependent averaging cascades, an odd polynomial saturator and a soft
+// clipper whose ceiling falls with the slew (one sample late).
+class ToTape9Stage
+{
+public:
+    ToTapeParams params;
+
+    void prepare (double hostRate);
+    void reset() noexcept;
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    // The saturating polynomial, limited input.
+    static double saturate (double z) noexcept;
+
+    // Held value and clip flag of a channel, for tests.
+    double heldValue (int c) const noexcept { return held[c]; }
+    int averagingPosition() const noexcept { return avgPos; }
+
+private:
+    struct Cascade
+    {
+        double b32[32] = {}, b16[16] = {}, b8[8] = {}, b4[4] = {}, b2[2] = {};
+        double run (double x, int depth, int pos) noexcept;
+    };
+
+    double clip (int c, double x, int spacing) noexcept;
+
+    double sampleRate = 48000.0;
+    ToTapeCore tape;
+    double hysteresis[2] = {};
+    double prevAverage[2] = {};
+    Cascade first[2], second[2];
+    int avgPos = 0;
+    double held[2] = {};
+    bool wasPosClip[2] = {}, wasNegClip[2] = {};
+};
+} // namespace qor

@@ -1,0 +1,141 @@
+#include "dsp/tape/ToTapeCore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qor
+{
+namespace
+{
+constexpr double kPi = 3.14159265358979;
+constexpr double kTwoPi = 6.28318530717958;
+
+void bandPass (double* out, double f)
+{
+    const double r = 0.6180339887498949;
+    const double K = std::tan (kPi * f);
+    const double n = 1.0 / (1.0 + K / r + K * K);
+    out[0] = K / r * n;
+    out[1] = 0.0;
+    out[2] = -out[0];
+    out[3] = 2.0 * (K * K - 1.0) * n;
+    out[4] = (1.0 - K / r + K * K) * n;
+}
+
+inline double runBandPass (const double* c, double* s, double x) noexcept
+{
+    const double y = c[0] * x + s[0];
+    s[0] = c[1] * x - c[3] * y + s[1];
+    s[1] = c[2] * x - c[4] * y;
+    return y;
+}
+
+inline uint32_t xorshift (uint32_t v) noexcept
+{
+    v ^= v << 13;
+    v ^= v >> 17;
+    v ^= v << 5;
+    return v;
+}
+} // namespace
+
+ToTapeCoefficients ToTapeCoefficients::from (const ToTapeParams& p, double sampleRate)
+{
+    ToTapeCoefficients k;
+    k.os = sampleRate / 44100.0;
+    k.inputGain = std::pow (2.0 * p.inputDrive, 2.0);
+    k.encodeAmount = 2.0 * p.compandAmount;
+    k.decodeAmount = std::max (-1.0, -2.0 * (1.0 - p.compandAmount));
+    k.encodeFreq = (1.0 - p.compandShape) / k.os;
+    k.decodeFreq = p.compandShape / k.os;
+    k.midFreq = (0.618 * p.compandShape + 0.382) / k.os;
+    k.flutterSamples = std::min (std::pow (p.flutterDepth, 6.0) * k.os * 50.0, 498.0);
+    k.flutterRate = 0.02 * std::pow (p.flutterSpeed, 3.0) / k.os;
+    k.headBumpDrive = 0.1 * p.headBump / k.os;
+    k.headBumpMix = 0.5 * p.headBump;
+    k.subFreq = std::sin (kPi * p.headBump) * 0.008 / k.os;
+    k.headBumpCurve = 0.0618 / std::sqrt (k.os);
+    const double fA = (175.0 * p.headBumpFreq * p.headBumpFreq + 25.0) / sampleRate;
+    bandPass (k.bandA, fA);
+    bandPass (k.bandB, 0.9375 * fA);
+    k.outputGain = 2.0 * p.outputLevel;
+    return k;
+}
+
+double ToTapeCore::Compander::run (double x, double freq, double amount, double kNow, double kSlew) noexcept
+{
+    iir = iir * (1.0 - freq) + x * freq;
+    const double d = x - iir;
+    const double e = kNow * d + slew;
+    slew = kSlew * d;
+    const double c = std::clamp (e, -1.0, 1.0);
+    if (c != 0.0)
+    {
+        double m = std::abs (c);
+        const double k = std::log (255.0 * m + 1.0) / 2.40823996531;
+        if (k > 0.0)
+            m /= k;
+        avg = avg * (1.0 - freq) + m * freq;
+        x += c * avg * amount;
+    }
+    return x;
+}
+
+void ToTapeCore::reset (uint32_t seedLeft, uint32_t seedRight) noexcept
+{
+    ch[0] = Channel {};
+    ch[1] = Channel {};
+    writeCount = 0;
+    noise[0] = seedLeft;
+    noise[1] = seedRight;
+}
+
+double ToTapeCore::guard (int c, double x) const noexcept
+{
+    return std::abs (x) < 1.18e-23 ? (double) noise[c] * 1.18e-17 : x;
+}
+
+void ToTapeCore::flutter (double& left, double& right, const ToTapeCoefficients& k) noexcept
+{
+    if ((unsigned) writeCount >= 1000u)
+        writeCount = 999;
+    double* x[2] = { &left, &right };
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& me = ch[c];
+        auto& other = ch[1 - c];
+        me.delayLine[writeCount] = *x[c];
+        const double s = std::sin (me.sweep);
+        me.sweep += me.nextMax * k.flutterRate;
+        if (me.sweep > kTwoPi)
+        {
+            me.sweep -= kTwoPi;
+            const uint32_t old = noise[c];
+            noise[c] = xorshift (old);
+            const double t = std::sin (other.sweep + other.nextMax);
+            const double fromOld = 0.24 + 0.74 * (double) old / 4294967295.0;
+            const double fromNew = 0.24 + 0.74 * (double) noise[c] / 4294967295.0;
+            me.nextMax = std::abs (fromOld - t) < std::abs (fromNew - t) ? fromOld : fromNew;
+        }
+        const double offset = k.flutterSamples + s * k.flutterSamples;
+        const double whole = std::floor (offset);
+        int i0 = writeCount + (int) whole;
+        if (i0 >= 1000)
+            i0 -= 1000;
+        int i1 = i0 + 1;
+        if (i1 >= 1000)
+            i1 -= 1000;
+        const double f = offset - whole;
+        *x[c] = (1.0 - f) * me.delayLine[i0] + f * me.delayLine[i1];
+    }
+    writeCount -= 1;
+}
+
+double ToTapeCore::headBump (int c, double drive, const ToTapeCoefficients& k) noexcept
+{
+    auto& me = ch[c];
+    me.headBumpState += drive * k.headBumpDrive;
+    me.headBumpState -= me.headBumpState * me.headBumpState * me.headBumpState * k.headBumpCurve;
+    return runBandPass (k.bandB, me.bandB, runBandPass (k.bandA, me.bandA, me.headBumpState));
+}
+} // namespace qor
