@@ -187,6 +187,31 @@ TEST_F (BlockFlow, ALoopWrapIsAJump)
     EXPECT_NEAR (proc.speedSt.load(), -12.0f, 1.0e-4f);
 }
 
+TEST_F (BlockFlow, TheFilterStripRunsOnTheMixedOutput)
+{
+    setPlain ("eq", 1.0f);
+    setPlain ("hicut", 1000.0f);
+    setPlain ("hislope", 4.0f);
+    const auto track = qortest::stereoSines (24000, kRate, 5000.0, 300.0);
+    const auto out = playTrack (track);
+    // 5 kHz is 2.3 octaves above a 48 dB/oct cut; 300 Hz passes.
+    EXPECT_LT (qortest::rms (out.getReadPointer (0, 4800), 19200), 1.0e-3f);
+    EXPECT_NEAR (qortest::rms (out.getReadPointer (1, 4800), 19200), qortest::rms (track.getReadPointer (1, 4800), 19200), 0.01f);
+}
+
+TEST_F (BlockFlow, TheTapeRunsAfterTheFilter)
+{
+    setPlain ("tape", 1.0f);
+    setPlain ("tapemode", 2.0f);
+    const auto track = qortest::stereoSines (24000, kRate, 440.0, 440.0, 0.9f);
+    const auto out = playTrack (track);
+    float peak = 0.0f;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+        peak = std::max (peak, std::abs (out.getSample (0, i)));
+    EXPECT_LE (peak, 0.94f);
+    EXPECT_GT (qortest::rms (out.getReadPointer (0, 4800), 19200), 0.1f);
+}
+
 TEST_F (BlockFlow, SampleRateChangeKeepsTheGainReached)
 {
     const auto track = qortest::stereoSines (44100, 44100.0);

@@ -52,6 +52,14 @@ TEST_P (NoAllocation, InsideProcessBlock)
     host.run (4 * c.blockSize);   // stopped
     host.play();
     host.run (8 * c.blockSize);
+    set ("eq", 1.0f);
+    set ("tone", 40.0f);
+    set ("tape", 1.0f);
+    host.run (4 * c.blockSize);
+    set ("tapemode", 1.0f);
+    host.run (4 * c.blockSize);
+    set ("tapemode", 2.0f);
+    set ("locut", 300.0f);
     set ("speed", 120.0f);
     set ("mode", 0.0f);
     set ("input", 0.0f);

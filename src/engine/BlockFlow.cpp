@@ -19,6 +19,7 @@ void QORProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     wetBuf.clear();
 
     glide = {};   // ratio 1, coefficient 0, snap on
+    chain.prepare (sampleRate);
 
     const int rampSteps = (int) std::floor (0.02 * sampleRate);
     outGain.reset (rampSteps);
@@ -118,10 +119,12 @@ void QORProcessor::finalMix (const qor::WetReport& wet, const qor::HostTransport
 
 void QORProcessor::applyChain (const qor::BlockParams& p, float* outL, float* outR, int numSamples)
 {
-    // The filter strip (when `eq` is on) and the chosen tape flavor (when
-    // `tape` is on) process the mixed output here; the chain gets no right
-    // channel on a mono layout.
-    juce::ignoreUnused (p, outL, outR, numSamples);
+    // Filter strip, then the chosen tape flavor; a mono layout gives the
+    // chain no right channel.
+    auto settings = qor::readChainSettings (params);
+    if (settings.eq && p.scdrive == qor::scDrives::filter)
+        settings.hicut = qor::drivenHighCut (settings.hicut, scDuckAmount);
+    chain.process (settings, outL, outR, numSamples);
 }
 
 void QORProcessor::applyOutputGain (float* outL, float* outR, int numSamples)

@@ -26,6 +26,16 @@ void ParamRefs::bind (const juce::AudioProcessorValueTreeState& state)
     tape = get ("tape");
     learnq = get ("learnq");
     rev = get ("rev");
+    locut = get ("locut");
+    hicut = get ("hicut");
+    loslope = get ("loslope");
+    hislope = get ("hislope");
+    tone = get ("tone");
+    tonemode = get ("tonemode");
+    tapemode = get ("tapemode");
+    ips = get ("ips");
+    sat = get ("sat");
+    comp = get ("comp");
 }
 
 BlockParams BlockParams::read (const ParamRefs& r) noexcept
@@ -46,5 +56,32 @@ BlockParams BlockParams::read (const ParamRefs& r) noexcept
     p.eq = switchOn (r.eq->load());
     p.tape = switchOn (r.tape->load());
     return p;
+}
+} // namespace qor
+
+namespace qor
+{
+ChainSettings readChainSettings (const ParamRefs& r) noexcept
+{
+    ChainSettings s;
+    s.eq = switchOn (r.eq->load());
+    if (s.eq)
+    {
+        s.locut = r.locut->load();
+        s.hicut = r.hicut->load();
+        s.loslope = choiceIndex (r.loslope->load());
+        s.hislope = choiceIndex (r.hislope->load());
+        s.tone = r.tone->load();
+        s.shelf = r.tonemode->load() > 0.5f;
+    }
+    s.tape = switchOn (r.tape->load());
+    if (s.tape)
+    {
+        s.flavor = choiceIndex (r.tapemode->load());
+        s.ips = choiceIndex (r.ips->load());
+        s.sat = r.sat->load();
+        s.comp = r.comp->load();
+    }
+    return s;
 }
 } // namespace qor

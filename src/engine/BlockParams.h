@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "dsp/EffectChain.h"
+
 #include <atomic>
 
 namespace qor
@@ -25,6 +27,16 @@ struct ParamRefs
     std::atomic<float>* tape = nullptr;
     std::atomic<float>* learnq = nullptr;
     std::atomic<float>* rev = nullptr;
+    std::atomic<float>* locut = nullptr;
+    std::atomic<float>* hicut = nullptr;
+    std::atomic<float>* loslope = nullptr;
+    std::atomic<float>* hislope = nullptr;
+    std::atomic<float>* tone = nullptr;
+    std::atomic<float>* tonemode = nullptr;
+    std::atomic<float>* tapemode = nullptr;
+    std::atomic<float>* ips = nullptr;
+    std::atomic<float>* sat = nullptr;
+    std::atomic<float>* comp = nullptr;
 
     void bind (const juce::AudioProcessorValueTreeState& state);
 };
@@ -53,6 +65,9 @@ struct BlockParams
 
 inline int choiceIndex (float raw) noexcept { return (int) raw; }
 inline bool switchOn (float raw) noexcept { return raw > 0.5f; }
+
+// The chain's settings; a section's own parameters are read only when it is on.
+ChainSettings readChainSettings (const ParamRefs& refs) noexcept;
 
 // Linear output gain for `out` in dB; -100 dB and below is silence.
 inline float outputGainFor (float outDb) noexcept

@@ -9,6 +9,7 @@
 #include "engine/HostTransport.h"
 #include "engine/LearnState.h"
 #include "engine/SpeedGlide.h"
+#include "dsp/EffectChain.h"
 #include "plugin/StateFormat.h"
 
 #include <array>
@@ -141,6 +142,10 @@ private:
     int lastMode = -1;
     qor::SpeedGlide glide;
     bool prepared = false;
+
+    // Filter strip and tape flavors after the mix.
+    qor::EffectChain chain;
+    float scDuckAmount = 0.0f;   // sidechain duck amount -1 ... 1 (0 while the sidechain is inactive)
 
     // Learn capture and history (engine/LearnState.h)
     qor::LearnState learn;

@@ -16,26 +16,9 @@ void ToTape8Stage::reset() noexcept
     tape.reset (0xA4535004u, 0x4FAEu);
     for (int c = 0; c < 2; ++c)
     {
-        midIir[c] = lowCutIir[c] = lastSample[c] = 0.0;
-        wasPosClip[c] = wasNegClip[c] = false;
+        midIir[c] = lowCutIir[c] = 0.0;
+        clipper[c] = Tape8Clipper {};
     }
-}
-
-double ToTape8Stage::clip (int c, double x) noexcept
-{
-    double L = lastSample[c];
-    if (wasPosClip[c])
-        L = L > x ? 0.7058208 + 0.2609148 * x : 0.2491717 + 0.7390851 * L;
-    wasPosClip[c] = x > 0.9549925859;
-    if (wasPosClip[c])
-        x = 0.7058208 + 0.2609148 * L;
-    if (wasNegClip[c])
-        L = x > L ? -0.7058208 + 0.2609148 * x : -0.2491717 + 0.7390851 * L;
-    wasNegClip[c] = x < -0.9549925859;
-    if (wasNegClip[c])
-        x = -0.7058208 + 0.2609148 * L;
-    lastSample[c] = x;
-    return L;
 }
 
 void ToTape8Stage::process (float* left, float* right, int numSamples) noexcept
@@ -78,8 +61,8 @@ void ToTape8Stage::process (float* left, float* right, int numSamples) noexcept
                 y *= k.outputGain;
             x[c] = std::clamp (y, -4.0, 4.0);
         }
-        left[i] = (float) clip (0, x[0]);
-        const float r = (float) clip (1, x[1]);
+        left[i] = (float) clipper[0].run (x[0]);
+        const float r = (float) clipper[1].run (x[1]);
         if (right != nullptr)
             right[i] = r;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/tape/TapeClippers.h"
 #include "dsp/tape/ToTapeCore.h"
 
 namespace qor
@@ -18,12 +19,9 @@ public:
     const ToTapeCore& core() const noexcept { return tape; }
 
 private:
-    double clip (int c, double x) noexcept;
-
     double sampleRate = 48000.0;
     ToTapeCore tape;
     double midIir[2] = {}, lowCutIir[2] = {};
-    double lastSample[2] = {};
-    bool wasPosClip[2] = {}, wasNegClip[2] = {};
+    Tape8Clipper clipper[2];
 };
 } // namespace qor

@@ -31,10 +31,10 @@ void ToTape9Stage::reset() noexcept
     tape.reset (0x4168756Du, 0x15589u);
     for (int c = 0; c < 2; ++c)
     {
-        hysteresis[c] = prevAverage[c] = held[c] = 0.0;
+        hysteresis[c] = prevAverage[c] = 0.0;
+        clipper[c] = Tape9Clipper {};
         first[c] = Cascade {};
         second[c] = Cascade {};
-        wasPosClip[c] = wasNegClip[c] = false;
     }
     avgPos = 0;
 }
@@ -59,24 +59,9 @@ double ToTape9Stage::Cascade::run (double x, int depth, int pos) noexcept
     return stage (b2, x, pos);
 }
 
-double ToTape9Stage::clip (int c, double x, int spacing) noexcept
+double ToTape9Stage::knee (int c) const noexcept
 {
-    const double k = 1.0 - 0.076 * (double) tape.noise[c] / 4294967295.0;
-    double H = held[c];
-    if (wasPosClip[c])
-        H = x < H ? 0.9085097 * k + (1.0 - k) * x : 0.94;
-    wasPosClip[c] = x > 0.9085097;
-    if (wasPosClip[c])
-        x = 0.9085097 * k + (1.0 - k) * H;
-    if (wasNegClip[c])
-        H = x > H ? -0.9085097 * k + (1.0 - k) * x : -0.94;
-    wasNegClip[c] = x < -0.9085097;
-    if (wasNegClip[c])
-        x = -0.9085097 * k + (1.0 - k) * H;
-    const double slew = std::abs (H - x);
-    held[c] = (wasPosClip[c] || wasNegClip[c]) ? x * (spacing + 1) / spacing : x;
-    const double ceiling = 0.94 / (1.0 + 1.3986013 * slew);
-    return std::clamp (H, -ceiling, ceiling);
+    return 1.0 - 0.076 * (double) tape.noise[c] / 4294967295.0;
 }
 
 void ToTape9Stage::process (float* left, float* right, int numSamples) noexcept
@@ -124,8 +109,8 @@ void ToTape9Stage::process (float* left, float* right, int numSamples) noexcept
         }
         ++avgPos;
 
-        left[i] = (float) clip (0, x[0], spacing);
-        const float r = (float) clip (1, x[1], spacing);
+        left[i] = (float) clipper[0].run (x[0], knee (0), spacing);
+        const float r = (float) clipper[1].run (x[1], knee (1), spacing);
         if (right != nullptr)
             right[i] = r;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/tape/TapeClippers.h"
 #include "dsp/tape/ToTapeCore.h"
 
 namespace qor
@@ -19,8 +20,6 @@ public:
     // The saturating polynomial, limited input.
     static double saturate (double z) noexcept;
 
-    // Held value and clip flag of a channel, for tests.
-    double heldValue (int c) const noexcept { return held[c]; }
     int averagingPosition() const noexcept { return avgPos; }
 
 private:
@@ -30,7 +29,7 @@ private:
         double run (double x, int depth, int pos) noexcept;
     };
 
-    double clip (int c, double x, int spacing) noexcept;
+    double knee (int c) const noexcept;
 
     double sampleRate = 48000.0;
     ToTapeCore tape;
@@ -38,7 +37,6 @@ private:
     double prevAverage[2] = {};
     Cascade first[2], second[2];
     int avgPos = 0;
-    double held[2] = {};
-    bool wasPosClip[2] = {}, wasNegClip[2] = {};
+    Tape9Clipper clipper[2];
 };
 } // namespace qor
