@@ -18,6 +18,17 @@ void QORProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     wetBuf.setSize (2, blockSize, false, true, false);
     wetBuf.clear();
 
+    // The stretcher and its staging, sized for the fastest ratio (+300 % on a
+    // +24 st lane) over the largest block.
+    stretch.presetDefault (2, (float) sampleRate);
+    play = {};
+    play.stretchInLatency = stretch.inputLatency();
+    play.stretchOutLatency = stretch.outputLatency();
+    stretchScratch.setSize (2, 16 * (play.stretchOutLatency + blockSize) + play.stretchInLatency + 4096, false, true, false);
+    stretchScratch.clear();
+    ducker.reset();
+    scDuckAmount = 0.0f;
+
     glide = {};   // ratio 1, coefficient 0, snap on
     chain.prepare (sampleRate);
 
@@ -49,7 +60,8 @@ qor::TransportStep QORProcessor::followHostTransport (const qor::HostTransportIn
 
     if (step.closeCapture)
         endCapture();
-    // A pending own-transport command is discarded while the host plays.
+    if (now.playing)
+        transportCmd.exchange (0);   // own-transport commands do not wait for the host to stop
 
     if (step.reset)
         transportReset (now, step.jumpWhilePlaying);
@@ -65,7 +77,7 @@ void QORProcessor::transportReset (const qor::HostTransportInfo& now, bool jumpW
 {
     learn.resetPass();
     glide.snapRatio = true;
-    resetClipRendering();
+    resetClipRendering (false);
     evtLog.append (qor::evtStart, now.position, now.playing ? 1 : 0, jumpWhilePlaying ? 1 : 0);
     jumpLogLeft = 4;
 }
@@ -75,22 +87,89 @@ qor::BlockParams QORProcessor::snapshotParameters() const
     return qor::BlockParams::read (params);
 }
 
-qor::WetReport QORProcessor::renderWet (const qor::BlockParams& p, const qor::HostTransportInfo&, int numSamples)
+qor::WetReport QORProcessor::renderWet (const qor::BlockParams& p, const qor::HostTransportInfo& host,
+                                       const float* inL, const float* inR, int numSamples)
 {
-    // No clip renderer and no live pitch path write wet audio yet: only the
-    // speed glide advances, in closed form over the block.
-    juce::ignoreUnused (p);
-    glide.advance (glide.ratioTarget, numSamples);
-    return {};
+    qor::WetReport wet;
+    double frac = 0.0;
+    if (clipPresent())
+    {
+        const Hit& hit = *liveHit;
+        const double N = hit.length();
+        const int64_t spot = liveClipStart();
+        if (host.playing && host.positionKnown() && spot != qor::kNoPin)
+        {
+            wet.clipPinned = true;
+            wet.clipStart = spot;
+            if (p.mode == qor::modes::varispeed)
+            {
+                play.spanState = 0;
+                renderVarispeedSynced (hit, p, host.position, spot, numSamples, wet);
+                if (play.vsActive)
+                    frac = play.vsPos / N;
+            }
+            else
+            {
+                play.vsActive = false;
+                renderIndependentSynced (hit, p, host.position, spot, numSamples, wet);
+                if (play.spanState == 2)
+                    frac = std::clamp ((play.stretchSrcPos - play.stretchInLatency) / N, 0.0, 1.0);
+            }
+        }
+        else
+        {
+            play.vsActive = false;
+            play.spanState = 0;
+            if (host.playing)
+                glide.advance (glide.ratioTarget, numSamples);
+            else if ((wet.ownTransportWrote = renderOwnTransport (hit, p, numSamples)))
+                frac = std::clamp (play.ownPos / N, 0.0, 1.0);
+        }
+    }
+    else
+    {
+        glide.advance (glide.ratioTarget, numSamples);
+    }
+
+    transportState.store (host.playing ? 0 : play.ownState);
+    wet.livePathWrote = renderLivePath (p, inL, inR, numSamples);
+    publishPlayPosition (frac);
+    return wet;
+}
+
+float QORProcessor::sidechainDuck (juce::AudioBuffer<float>& buffer, const qor::BlockParams& p, int numSamples)
+{
+    const bool active = p.scdrive != qor::scDrives::off && getBusCount (true) > 1
+                        && getChannelCountOfBus (true, 1) > 0;
+    if (! active)
+    {
+        ducker.reset();
+        duckLevel.store (0.0f);
+        return 0.0f;
+    }
+    auto side = getBusBuffer (buffer, true, 1);
+    const float* l = side.getReadPointer (0);
+    const float* r = side.getReadPointer (side.getNumChannels() > 1 ? 1 : 0);
+    const float duck = ducker.process (l, r, numSamples, qor::choiceIndex (params.scresp->load()), params.scthresh->load(),
+                                       params.scknee->load(), (float) sampleRate);
+    duckLevel.store (duck);
+    return params.scamount->load() * 0.01f * duck;
+}
+
+void QORProcessor::updateTransposition (float semitones)
+{
+    if (std::abs (semitones - play.lastTranspose) > 0.001f)
+    {
+        stretch.setTransposeSemitones (semitones);
+        play.lastTranspose = semitones;
+    }
 }
 
 void QORProcessor::finalMix (const qor::WetReport& wet, const qor::HostTransportInfo& host, const float* inL,
                              const float* inR, float* outL, float* outR, int numSamples)
 {
     const bool inputOn = qor::switchOn (params.input->load());
-    const bool clipSynced = wet.syncedReading && host.playing;
-    const float wetTarget = (clipSynced || wet.ownTransportWrote || wet.livePathWrote) ? 1.0f : 0.0f;
-    const bool crossfadeFromStart = clipSynced && wet.clipPinned && host.positionKnown();
+    const bool wholeBlockWet = wet.ownTransportWrote || wet.livePathWrote;
 
     const float* wetL = wetBuf.getReadPointer (0);
     const float* wetR = wetBuf.getReadPointer (1);
@@ -101,8 +180,10 @@ void QORProcessor::finalMix (const qor::WetReport& wet, const qor::HostTransport
         const float a = inputOn ? 1.0f - mix : 0.0f;
         const float b = inputOn ? 1.0f : 0.0f;
 
+        const bool synced = i >= wet.syncFrom && i < wet.syncTo && host.playing;
+        const float wetTarget = (synced || wholeBlockWet) ? 1.0f : 0.0f;
         float dryTarget = b;
-        if (wet.livePathWrote || (crossfadeFromStart && host.position + i >= wet.clipStart))
+        if (wet.livePathWrote || (synced && wet.clipPinned && host.position + i >= wet.clipStart))
             dryTarget = a;
 
         dryGainNow += (dryTarget - dryGainNow) * 0.004f;
@@ -170,12 +251,34 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
     const auto p = snapshotParameters();
 
-    glide.setTarget (qor::ratioFromSpeed (p.speed), p.glide, sampleRate);
+    scDuckAmount = sidechainDuck (buffer, p, n);
+    float speed = p.speed;
+    if (p.scdrive == qor::scDrives::speed)
+        speed = std::clamp (speed + 50.0f * scDuckAmount, -75.0f, 300.0f);
+
+    glide.setTarget (qor::ratioFromSpeed (speed), p.glide, sampleRate);
     outGain.setTargetValue (qor::outputGainFor (p.outDb));
     mixSmoothed.setTargetValue (p.mixPercent / 100.0f);
 
+    if (p.mode == qor::modes::independent)
+    {
+        float st = p.pitch;
+        if (p.plane)
+            st += qor::readLane (pitchLane, play.playFracNow);
+        if (p.scdrive == qor::scDrives::pitch)
+            st += 12.0f * scDuckAmount;
+        updateTransposition (st);
+    }
+    else
+    {
+        updateTransposition (0.0f);
+    }
+
     if (p.mode != lastMode)
+    {
+        play.resetSpanEngines();
         lastMode = p.mode;
+    }
 
     {
         // Learn source: the main input, or the sidechain when chosen and present.
@@ -194,10 +297,15 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
 
     if (wetBuf.getNumSamples() < n)
+    {
+        // A host block beyond the prepared size: grow once, outside the norm.
         wetBuf.setSize (2, n, false, false, true);
+        stretchScratch.setSize (2, 16 * (play.stretchOutLatency + n) + play.stretchInLatency + 4096, false, true, true);
+        play.scratchClear = false;
+    }
     wetBuf.clear (0, n);
 
-    const auto wet = renderWet (p, host, n);
+    const auto wet = renderWet (p, host, inL, inR, n);
 
     speedSt.store ((float) glide.semitonesNow());
     hostPlaying.store (host.playing ? 1 : 0);

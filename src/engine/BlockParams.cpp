@@ -36,6 +36,11 @@ void ParamRefs::bind (const juce::AudioProcessorValueTreeState& state)
     ips = get ("ips");
     sat = get ("sat");
     comp = get ("comp");
+    scrub = get ("scrub");
+    scamount = get ("scamount");
+    scthresh = get ("scthresh");
+    scknee = get ("scknee");
+    scresp = get ("scresp");
 }
 
 BlockParams BlockParams::read (const ParamRefs& r) noexcept

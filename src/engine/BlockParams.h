@@ -37,6 +37,11 @@ struct ParamRefs
     std::atomic<float>* ips = nullptr;
     std::atomic<float>* sat = nullptr;
     std::atomic<float>* comp = nullptr;
+    std::atomic<float>* scrub = nullptr;
+    std::atomic<float>* scamount = nullptr;
+    std::atomic<float>* scthresh = nullptr;
+    std::atomic<float>* scknee = nullptr;
+    std::atomic<float>* scresp = nullptr;
 
     void bind (const juce::AudioProcessorValueTreeState& state);
 };
@@ -78,10 +83,17 @@ inline float outputGainFor (float outDb) noexcept
 // What the wet renderers did this block; the final mix follows it.
 struct WetReport
 {
-    bool syncedReading = false;   // host-synced reader or stretcher running on a present clip
-    bool clipPinned = false;      // clip present with a known timeline start
-    int64_t clipStart = 0;        // timeline start of the clip
+    int syncFrom = 0, syncTo = 0;   // samples where host-synced reading ran
+    bool clipPinned = false;        // clip present with a known timeline start
+    int64_t clipStart = 0;          // timeline start of the clip
     bool ownTransportWrote = false;
     bool livePathWrote = false;
+
+    void markSynced (int from, int to) noexcept
+    {
+        if (syncTo <= syncFrom)
+            syncFrom = from;
+        syncTo = to;
+    }
 };
 } // namespace qor

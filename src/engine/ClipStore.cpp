@@ -40,7 +40,7 @@ void QORProcessor::adoptPublishedClip()
                 break;
             }
         liveHit = pendingHit;
-        resetClipRendering();
+        resetClipRendering (true);
     }
     hitLock.exit();
 }
@@ -54,10 +54,15 @@ void QORProcessor::releaseRetiredClips()
     }
 }
 
-void QORProcessor::resetClipRendering()
+void QORProcessor::resetClipRendering (bool newClip)
 {
-    // Host-synced reading state and the own transport restart with a new clip.
-    transportState.store (0);
+    // Host-synced reading restarts and the own transport stops; a new clip
+    // also sends the own transport back to its start.
+    play.resetSpanEngines();
+    play.ownState = 0;
+    play.ownSeeded = false;
+    if (newClip)
+        play.ownPos = 0.0;
 }
 
 int64_t QORProcessor::liveClipStart() const noexcept

@@ -8,7 +8,10 @@
 #include "engine/EventLog.h"
 #include "engine/HostTransport.h"
 #include "engine/LearnState.h"
+#include "engine/PlaybackState.h"
+#include "engine/Sidechain.h"
 #include "engine/SpeedGlide.h"
+#include "dsp/stretch/PhaseVocoderStretch.h"
 #include "dsp/EffectChain.h"
 #include "plugin/StateFormat.h"
 
@@ -95,7 +98,22 @@ private:
     qor::TransportStep followHostTransport (const qor::HostTransportInfo& now, int numSamples);
     void transportReset (const qor::HostTransportInfo& now, bool jumpWhilePlaying);
     qor::BlockParams snapshotParameters() const;
-    qor::WetReport renderWet (const qor::BlockParams& params, const qor::HostTransportInfo& host, int numSamples);
+    qor::WetReport renderWet (const qor::BlockParams& params, const qor::HostTransportInfo& host,
+                              const float* inL, const float* inR, int numSamples);
+    float sidechainDuck (juce::AudioBuffer<float>& buffer, const qor::BlockParams& p, int numSamples);
+    void updateTransposition (float semitones);
+
+    // Clip playback (engine/Playback.cpp, engine/OwnTransport.cpp, engine/LivePath.cpp)
+    double laneSt (double frac) const noexcept { return qor::readLane (motionLane, frac); }
+    double laneTarget (const qor::BlockParams& p, double frac) const noexcept;
+    void seedStretchFrom (const Hit& hit, double pos, double ratio);
+    void stretchSegment (const Hit& hit, int n, double ratio, juce::AudioBuffer<float>& out, int outOffset);
+    double stretchOutputPosition (double ratio) const noexcept;
+    void renderVarispeedSynced (const Hit& hit, const qor::BlockParams& p, int64_t hostPos, int64_t spot, int n, qor::WetReport& wet);
+    void renderIndependentSynced (const Hit& hit, const qor::BlockParams& p, int64_t hostPos, int64_t spot, int n, qor::WetReport& wet);
+    bool renderOwnTransport (const Hit& hit, const qor::BlockParams& p, int n);
+    bool renderLivePath (const qor::BlockParams& p, const float* inL, const float* inR, int n);
+    void publishPlayPosition (double clipFraction);
     void finalMix (const qor::WetReport& wet, const qor::HostTransportInfo& host, const float* inL,
                    const float* inR, float* outL, float* outR, int numSamples);
     void applyChain (const qor::BlockParams& params, float* outL, float* outR, int numSamples);
@@ -110,7 +128,7 @@ private:
     void installBasis (qor::HitPtr basis, double rate);
     void adoptPublishedClip();
     void releaseRetiredClips();
-    void resetClipRendering();
+    void resetClipRendering (bool newClip);
     bool clipPresent() const noexcept { return liveHit != nullptr && liveHit->length() > 0; }
     int64_t liveClipStart() const noexcept;
 
@@ -146,6 +164,12 @@ private:
     // Filter strip and tape flavors after the mix.
     qor::EffectChain chain;
     float scDuckAmount = 0.0f;   // sidechain duck amount -1 ... 1 (0 while the sidechain is inactive)
+    qor::SidechainDucker ducker;
+
+    // Clip rendering and the live path: one stretcher, its staging buffer.
+    qor::PhaseVocoderStretch stretch;
+    qor::PlaybackState play;
+    juce::AudioBuffer<float> stretchScratch;
 
     // Learn capture and history (engine/LearnState.h)
     qor::LearnState learn;

@@ -1,0 +1,105 @@
+// The own transport: auditioning the clip while the host is stopped.
+#include "plugin/PluginProcessor.h"
+
+#include "plugin/Parameters.h"
+
+#include "engine/CatmullRom.h"
+
+bool QORProcessor::renderOwnTransport (const Hit& hit, const qor::BlockParams& p, int n)
+{
+    auto& s = play;
+    const int N = hit.length();
+
+    switch (transportCmd.exchange (0))
+    {
+        case 1:
+            s.ownState = 1;
+            s.ownSeeded = false;
+            if (s.ownPos >= N - 8)
+                s.ownPos = 0.0;
+            break;
+        case 2:
+            s.ownState = 0;
+            s.ownSeeded = false;
+            break;
+        case 3:
+            s.ownPos = 0.0;
+            s.ownState = 0;
+            s.ownSeeded = false;
+            break;
+        default:
+            break;
+    }
+
+    const int dir = scrubDir.load();
+    if (dir != 0 && s.ownState != 2)
+    {
+        s.ownState = 2;
+        s.ownSeeded = false;
+    }
+    else if (dir == 0 && s.ownState == 2)
+    {
+        s.ownState = 0;
+    }
+
+    if (N < 9 || s.ownState == 0)
+    {
+        glide.advance (glide.ratioTarget, n);
+        return false;
+    }
+
+    const float* srcL = hit.audio.getReadPointer (0);
+    const float* srcR = hit.audio.getReadPointer (1);
+    float* outL = wetBuf.getWritePointer (0);
+    float* outR = wetBuf.getWritePointer (1);
+
+    if (s.ownState == 2)
+    {
+        const double factor = params.scrub->load() * (dir < 0 ? -1.0 : 1.0);
+        for (int i = 0; i < n; ++i)
+        {
+            const double ratio = glide.step (glide.ratioTarget);
+            s.ownPos = std::clamp (s.ownPos + ratio * factor, 0.0, (double) (N - 4));
+            outL[i] = 0.7f * qor::catmullRom (srcL, N, s.ownPos);
+            outR[i] = 0.7f * qor::catmullRom (srcR, N, s.ownPos);
+        }
+        return true;
+    }
+
+    if (p.mode == qor::modes::varispeed)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const double ratio = glide.step (laneTarget (p, s.ownPos / N));
+            if (s.ownState != 1)
+                continue;   // stopped at the end: the glide runs on
+            outL[i] = qor::catmullRom (srcL, N, s.ownPos);
+            outR[i] = qor::catmullRom (srcR, N, s.ownPos);
+            s.ownPos += ratio;
+            if (s.ownPos >= N - 4)
+                s.ownState = 0;
+        }
+        return true;
+    }
+
+    // INDEPENDENT: whole blocks from the stretcher.
+    const double target = laneTarget (p, s.ownPos / N);
+    const double r = glide.ratioNow;
+    if (! s.ownSeeded)
+    {
+        seedStretchFrom (hit, s.ownPos, r);
+        s.ownSeeded = true;
+    }
+    if (stretchOutputPosition (r) >= N)
+    {
+        s.ownState = 0;
+        s.ownSeeded = false;
+        s.ownPos = 0.0;
+        glide.advance (target, n);
+        return false;
+    }
+    stretchSegment (hit, n, r, wetBuf, 0);
+    s.ownPos = std::clamp (stretchOutputPosition (r), 0.0, (double) N);
+    glide.advance (target, n);
+    return true;
+}

@@ -1,0 +1,171 @@
+// Clip playback tied to the host timeline, and the stretcher feeding both
+// the host-synced and the own-transport INDEPENDENT paths.
+#include "plugin/PluginProcessor.h"
+
+#include "plugin/Parameters.h"
+
+#include "engine/CatmullRom.h"
+
+namespace
+{
+constexpr double kMaxStretchRatio = 16.0;   // +300 % times a +24 st MOTION lane
+}
+
+double QORProcessor::laneTarget (const qor::BlockParams& p, double frac) const noexcept
+{
+    const double r = glide.ratioTarget;
+    return p.motion ? r * std::exp2 (laneSt (frac) / 12.0) : r;
+}
+
+double QORProcessor::stretchOutputPosition (double ratio) const noexcept
+{
+    return play.stretchSrcPos - (play.stretchOutLatency * ratio + play.stretchInLatency);
+}
+
+void QORProcessor::seedStretchFrom (const Hit& hit, double pos, double ratio)
+{
+    ratio = std::clamp (ratio, 0.0, kMaxStretchRatio);
+    stretch.reset();
+    const int c = (int) std::ceil (play.stretchOutLatency * ratio) + play.stretchInLatency;
+    const int first = (int) (pos + c) - c;
+    const int n = hit.length();
+    const float* inputs[2];
+    if (first >= 0 && first + c <= n)
+    {
+        inputs[0] = hit.audio.getReadPointer (0, first);
+        inputs[1] = hit.audio.getReadPointer (1, first);
+    }
+    else
+    {
+        if (! play.scratchClear)
+            stretchScratch.clear();
+        const int from = std::max (first, 0), to = std::min (first + c, n);
+        for (int ch = 0; ch < 2 && to > from; ++ch)
+            stretchScratch.copyFrom (ch, from - first, hit.audio, ch, from, to - from);
+        play.scratchClear = to <= from;
+        inputs[0] = stretchScratch.getReadPointer (0);
+        inputs[1] = stretchScratch.getReadPointer (1);
+    }
+    stretch.seek (inputs, c, ratio);
+    play.stretchSrcPos = pos + c;
+}
+
+void QORProcessor::stretchSegment (const Hit& hit, int n, double ratio, juce::AudioBuffer<float>& out, int outOffset)
+{
+    ratio = std::clamp (ratio, 0.0, kMaxStretchRatio);
+    const double e = std::floor (play.stretchSrcPos);
+    const int f = (int) std::max (0.0, std::floor (play.stretchSrcPos + n * ratio) - e);
+    const int first = (int) e;
+    const int len = hit.length();
+    const float* inputs[2];
+    if (first >= 0 && first + f <= len)
+    {
+        inputs[0] = hit.audio.getReadPointer (0, first);
+        inputs[1] = hit.audio.getReadPointer (1, first);
+    }
+    else
+    {
+        if (! play.scratchClear)
+            stretchScratch.clear();
+        const int from = std::max (first, 0), to = std::min (first + f, len);
+        for (int ch = 0; ch < 2 && to > from; ++ch)
+            stretchScratch.copyFrom (ch, from - first, hit.audio, ch, from, to - from);
+        play.scratchClear = to <= from;
+        inputs[0] = stretchScratch.getReadPointer (0);
+        inputs[1] = stretchScratch.getReadPointer (1);
+    }
+    float* outputs[2] = { out.getWritePointer (0, outOffset), out.getWritePointer (1, outOffset) };
+    stretch.process (inputs, f, outputs, n);
+    play.stretchSrcPos += n * ratio;
+}
+
+void QORProcessor::renderVarispeedSynced (const Hit& hit, const qor::BlockParams& p, int64_t hostPos, int64_t spot,
+                                          int n, qor::WetReport& wet)
+{
+    const int N = hit.length();
+    const float* srcL = hit.audio.getReadPointer (0);
+    const float* srcR = hit.audio.getReadPointer (1);
+    float* outL = wetBuf.getWritePointer (0);
+    float* outR = wetBuf.getWritePointer (1);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const double target = laneTarget (p, play.vsActive ? play.vsPos / N : 0.0);
+        const double ratio = glide.step (target);
+        const int64_t pos = hostPos + i;
+        if (! play.vsActive && pos >= spot)
+        {
+            const double start = pos == spot ? 0.0 : (double) (pos - spot) * ratio;
+            if (start < N - 4)
+            {
+                play.vsPos = start;
+                play.vsActive = true;
+                evtLog.append (qor::evtWetFirst, pos, spot, (int64_t) (ratio * 1000.0));
+            }
+        }
+        if (play.vsActive)
+        {
+            outL[i] = qor::catmullRom (srcL, N, play.vsPos);
+            outR[i] = qor::catmullRom (srcR, N, play.vsPos);
+            wet.markSynced (i, i + 1);
+            play.vsPos += ratio;
+            if (play.vsPos >= N - 4)
+                play.vsActive = false;
+        }
+    }
+}
+
+void QORProcessor::renderIndependentSynced (const Hit& hit, const qor::BlockParams& p, int64_t hostPos, int64_t spot,
+                                            int n, qor::WetReport& wet)
+{
+    const int N = hit.length();
+    int done = 0;
+    while (done < n)
+    {
+        const double target = laneTarget (p, play.stretchSrcPos / N);
+        const double r = glide.ratioNow;
+        if (play.spanState == 2)
+        {
+            if (stretchOutputPosition (r) >= N)
+                play.spanState = 0;
+            else
+            {
+                stretchSegment (hit, n - done, r, wetBuf, done);
+                wet.markSynced (done, n);
+            }
+            glide.advance (target, n - done);
+            return;
+        }
+        const int64_t pos = hostPos + done;
+        if (pos < spot)
+        {
+            const int k = (int) std::min<int64_t> (n - done, spot - pos);
+            glide.advance (target, k);
+            done += k;
+            continue;
+        }
+        const double e = (double) (pos - spot);
+        if (e * r >= N - 8)
+        {
+            glide.advance (target, n - done);
+            return;
+        }
+        seedStretchFrom (hit, e * r, r);
+        evtLog.append (qor::evtSeed, (int64_t) e, N, (int64_t) (r * 1000.0));
+        play.spanState = 2;
+    }
+}
+
+void QORProcessor::publishPlayPosition (double f)
+{
+    play.playFracNow = f;
+    double shown = f;
+    if (liveHit != nullptr && f != 0.0)
+    {
+        const int B = liveHit->basisLen;
+        if (params.rev->load() > 0.5f)
+            f = 1.0 - f;
+        shown = B > 0 ? (liveHit->length() * f + liveHit->trimOffset) / B : f;
+    }
+    playFrac.store ((float) shown);
+}
