@@ -1,7 +1,9 @@
-// processBlock at 48 kHz stereo, host playing, reported as % of one core in
-// real time ("rt_pct": 100 means the block takes as long as it lasts).
-#include "plugin/PluginProcessor.h"
+// processBlock at 48 kHz stereo, reported as % of one core in real time
+// ("rt_pct": 100 means a block takes as long as it lasts): the frame alone
+// at 64/256/1024, and each rendering branch at 256 with the sidechain active.
 #include "host/TimelineHost.h"
+#include "plugin/ClipState.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,26 +18,94 @@ void reportRealtime (benchmark::State& state, int blockSize)
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_ProcessBlock (benchmark::State& state)
+juce::AudioBuffer<float> noise (int n, float level)
+{
+    juce::AudioBuffer<float> b (2, n);
+    juce::Random rng (1);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+            b.setSample (c, i, (rng.nextFloat() - 0.5f) * 2.0f * level);
+    return b;
+}
+
+void set (QORProcessor& p, const char* id, float v)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (v));
+}
+
+// A 60 s clip pinned at 0 on a 60 s looped timeline.
+void pinClip (QORProcessor& proc, const juce::AudioBuffer<float>& audio)
+{
+    juce::MemoryBlock state;
+    proc.getStateInformation (state);
+    qor::ParsedState parsed;
+    qor::readStateBlob (state.getData(), state.getSize(), parsed);
+    qor::StoredClip clip;
+    clip.basisRate = kRate;
+    clip.pinPos = 0;
+    clip.audio.makeCopyOf (audio);
+    const auto blob = qor::writeStateBlob ({ *parsed.find ("TREE"), { "CLIP", qor::encodeClip (clip) } });
+    proc.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
+void BM_Frame (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
     QORProcessor proc;
     qor::TimelineHost host (proc);
-    juce::AudioBuffer<float> track (2, (int) kRate);
-    juce::Random rng (1);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < track.getNumSamples(); ++i)
-            track.setSample (c, i, rng.nextFloat() * 0.5f - 0.25f);
-    host.setTrack (std::move (track));
+    host.setTrack (noise ((int) kRate, 0.25f));
     host.setLoop (0, (int64_t) kRate);
     host.prepare (kRate, blockSize);
     host.play();
-
     for (auto _ : state)
         host.process (blockSize, nullptr);
     reportRealtime (state, blockSize);
 }
-BENCHMARK (BM_ProcessBlock)->Arg (64)->Arg (256)->Arg (1024);
+BENCHMARK (BM_Frame)->Arg (64)->Arg (256)->Arg (1024);
+
+enum Branch { syncedVarispeed, syncedIndependent, ownTransport, livePitch };
+
+void BM_Branch (benchmark::State& state)
+{
+    const auto branch = (Branch) state.range (0);
+    constexpr int blockSize = 256;
+    QORProcessor proc;
+    auto layout = proc.getBusesLayout();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+    proc.setBusesLayout (layout);
+    qor::TimelineHost host (proc);
+    const auto track = noise (60 * (int) kRate, 0.25f);
+    host.setTrack (track);
+    host.setStoppedInput (track);
+    host.setSidechain (noise (60 * (int) kRate, 0.1f));
+    host.setLoop (0, 60 * (int64_t) kRate);
+    host.prepare (kRate, blockSize);
+
+    set (proc, "scdrive", branch == livePitch || branch == syncedIndependent ? 2.0f : 1.0f);
+    set (proc, "scamount", 30.0f);
+    set (proc, "mode", branch == syncedVarispeed ? 1.0f : 0.0f);
+    set (proc, "speed", branch == livePitch ? 0.0f : 25.0f);
+    set (proc, "pitch", branch == livePitch ? 7.0f : 3.0f);
+    if (branch != livePitch)
+        pinClip (proc, track);
+    if (branch == ownTransport)
+    {
+        host.run (blockSize);
+        proc.transportCmd.store (1);
+    }
+    else
+        host.play();
+
+    for (auto _ : state)
+    {
+        host.process (blockSize, nullptr);
+        if (branch == ownTransport && proc.transportState.load() == 0)
+            proc.transportCmd.store (1);
+    }
+    reportRealtime (state, blockSize);
+}
+BENCHMARK (BM_Branch)->ArgName ("branch")->DenseRange (syncedVarispeed, livePitch);
 } // namespace
 
 int main (int argc, char** argv)

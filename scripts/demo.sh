@@ -19,12 +19,18 @@ mkdir -p "$OUT"
 python3 tools/demo/make_demo_midi.py "$OUT/demo.mid"
 fluidsynth -ni -q -g 0.8 -F "$OUT/demo-input.wav" -r 48000 /usr/share/sounds/sf2/TimGM6mb.sf2 "$OUT/demo.mid" >/dev/null
 
-"$BUILD/tools/qor-render" "$OUT/demo-input.wav" -o "$OUT/demo-qor.wav" \
-    --tempo 100 --set out=-1.5 --vst3 "$HOME/.vst3/QO-R.vst3"
-"$BUILD/tools/qor-render" "$OUT/demo-input.wav" -o "$OUT/demo-qor-inprocess.wav" \
-    --tempo 100 --set out=-1.5
+# Learn bars 3 and 4 (100 BPM: 2.4 s a bar) and play them back like tape at
+# half speed; then the same bars at double speed an octave up, INDEPENDENT.
+"$BUILD/tools/qor-render" "$OUT/demo-input.wav" -o "$OUT/demo-tape-slow.wav" \
+    --tempo 100 --learn 4.8:9.6 --set speed=-50 --set tape=on
+"$BUILD/tools/qor-render" "$OUT/demo-input.wav" -o "$OUT/demo-independent.wav" \
+    --tempo 100 --learn 4.8:9.6 --set mode=Independent --set speed=100 --set pitch=12
+# The installed VST3 as a host loads it: a live pitch shift with the filter and tape.
+"$BUILD/tools/qor-render" "$OUT/demo-input.wav" -o "$OUT/demo-vst3-live.wav" --vst3 "$HOME/.vst3/QO-R.vst3" \
+    --tempo 100 --set mode=Independent --set pitch=-5 --set eq=on --set hicut=6000 --set tape=on --set tapemode=Modern
 
 echo
-echo "demo input:  $OUT/demo-input.wav"
-echo "demo result: $OUT/demo-qor.wav (through the installed VST3)"
-echo "             $OUT/demo-qor-inprocess.wav (the same engine in-process)"
+echo "demo input:   $OUT/demo-input.wav"
+echo "demo results: $OUT/demo-tape-slow.wav (bars 3-4 learned, tape half speed)"
+echo "              $OUT/demo-independent.wav (same bars, double speed, +12 st)"
+echo "              $OUT/demo-vst3-live.wav (through the installed VST3: live pitch, filter, tape)"

@@ -114,6 +114,67 @@ TEST (NoAllocation, WhileLearningAdoptingAndSwappingClips)
     EXPECT_EQ (allocations, 0u);
 }
 
+// Every rendering branch: host-synced in both modes, the own transport
+// playing and scrubbing in both modes, the live path, the sidechain drives.
+TEST (NoAllocation, InEveryPlaybackBranch)
+{
+    QORProcessor proc;
+    auto layout = proc.getBusesLayout();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (proc.setBusesLayout (layout));
+    qor::TimelineHost host (proc);
+    host.setTrack (qortest::toneTrack (480000, { { 24000, 400000 } }));
+    host.setSidechain (qortest::stereoSines (480000, 48000.0, 3.0, 3.0));
+    host.setStoppedInput (qortest::stereoSines (480000, 48000.0));
+    host.prepare (48000.0, 256);
+    auto set = [&] (const char* id, float v)
+    {
+        auto* p = proc.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    };
+
+    // Learn a clip first (allocations outside the blocks are fine).
+    proc.armRelearn();
+    host.play();
+    host.run (96000);
+    host.stop();
+    host.run (256);
+    proc.timerCallback();
+    ASSERT_EQ (proc.hasClip.load(), 1);
+
+    size_t allocations = 0;
+    host.beforeBlock = [] { qortest::AllocationCounter::start(); };
+    host.afterBlock = [&] { allocations += qortest::AllocationCounter::stop(); };
+
+    set ("scdrive", 1.0f);
+    set ("scamount", 60.0f);
+    set ("motion", 1.0f);
+    for (int mode : { 1, 0 })
+    {
+        set ("mode", (float) mode);
+        set ("speed", mode == 1 ? -30.0f : 80.0f);
+        set ("pitch", 5.0f);
+        set ("plane", 1.0f);
+        host.locate (0);
+        host.play();
+        host.run (96000);                 // host-synced through the clip
+        host.stop();
+        host.run (512);
+        proc.transportCmd.store (1);      // own transport plays
+        host.run (24000);
+        proc.scrubDir.store (1);          // and scrubs
+        host.run (4096);
+        proc.scrubDir.store (0);
+        host.run (512);
+    }
+    proc.forgetClip();
+    set ("scdrive", 2.0f);
+    host.run (24000);                     // the live path, stopped
+    host.play();
+    host.run (24000);                     // and playing
+    EXPECT_EQ (allocations, 0u);
+}
+
 TEST (AllocationCounter, SeesAnAllocation)
 {
     qortest::AllocationCounter::start();

@@ -46,7 +46,15 @@ INSTANTIATE_TEST_SUITE_P (
                        ArgsCase { "set without value", "in.wav -o o.wav --set speed=", false, "ID=VALUE" },
                        ArgsCase { "set without id", "in.wav -o o.wav --set =3", false, "ID=VALUE" },
                        ArgsCase { "unknown option", "in.wav -o o.wav --fast", false, "unknown option" },
-                       ArgsCase { "two inputs", "a.wav b.wav -o o.wav", false, "unexpected" }));
+                       ArgsCase { "two inputs", "a.wav b.wav -o o.wav", false, "unexpected" },
+                       ArgsCase { "learn", "in.wav -o o.wav --learn 2:6.5", true, "" },
+                       ArgsCase { "learn backwards", "in.wav -o o.wav --learn 6:2", false, "--learn" },
+                       ArgsCase { "learn without colon", "in.wav -o o.wav --learn 2", false, "--learn" },
+                       ArgsCase { "learn and clip", "in.wav -o o.wav --learn 1:2 --clip c.wav", false, "one of them" },
+                       ArgsCase { "clip through the VST3", "in.wav -o o.wav --clip c.wav --vst3 x.vst3", false, "in-process" },
+                       ArgsCase { "audition without clip", "in.wav -o o.wav --transport play", false, "needs a clip" },
+                       ArgsCase { "audition", "in.wav -o o.wav --clip c.wav --transport play", true, "" },
+                       ArgsCase { "transport stop", "in.wav -o o.wav --clip c.wav --transport stop", false, "--transport" }));
 
 TEST (RenderArgs, KeepSettingsInOrder)
 {
@@ -163,6 +171,38 @@ TEST_F (RenderToolFiles, AppliesParameterSettings)
     const auto audio = rendered();
     const float expected = qortest::rms (track.getReadPointer (0, 960), 20000) * std::pow (10.0f, -0.3f);
     EXPECT_NEAR (qortest::rms (audio.getReadPointer (0, 960), 20000), expected, 1.0e-4f);
+}
+
+double zeroCrossingHz (const float* x, int from, int to, double rate)
+{
+    int count = 0;
+    for (int i = from + 1; i < to; ++i)
+        count += x[i - 1] < 0.0f && x[i] >= 0.0f;
+    return count * rate / (to - from);
+}
+
+TEST_F (RenderToolFiles, LearnsASectionAndPlaysItAtTapeSpeed)
+{
+    const auto song = qortest::toneTrack (288000, { { 48000, 144000 } });
+    juce::String error;
+    ASSERT_TRUE (qor::writeWavFile (in.getFile(), song, 48000.0, error));
+    const auto r = runTool ({ in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--learn", "0.5:3.5",
+                              "--set", "speed=-50" });
+    ASSERT_EQ (r.exitCode, 0);
+    const auto audio = rendered();
+    // Half speed: the 440 Hz section is heard at 220 Hz, and for twice as long.
+    EXPECT_NEAR (zeroCrossingHz (audio.getReadPointer (0), 60000, 200000, 48000.0), 220.0, 3.0);
+    EXPECT_GT (qortest::rms (audio.getReadPointer (0, 200000), 30000), 0.1f);
+}
+
+TEST_F (RenderToolFiles, AuditionsAClipOnTheOwnTransport)
+{
+    const auto r = runTool ({ in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--clip",
+                              in.getFile().getFullPathName(), "--transport", "play", "--set", "speed=100" });
+    ASSERT_EQ (r.exitCode, 0);
+    const auto audio = rendered();
+    EXPECT_NEAR (audio.getNumSamples(), 12000, 1024);   // half of the clip's 24000 samples
+    EXPECT_NEAR (zeroCrossingHz (audio.getReadPointer (0), 2000, 10000, 48000.0), 880.0, 10.0);
 }
 
 TEST_F (RenderToolFiles, RefusesBadInputWithANonZeroExit)

@@ -33,6 +33,8 @@ juce::String renderUsage()
            "  --learn START:END  arm REC, play START..END (seconds) and stop, adopt the clip,\n"
            "                     then play the whole input with the clip pinned\n"
            "  --clip FILE        load FILE as the clip, as a dropped file\n"
+           "  --transport play   instead of the timeline pass, audition the clip on the\n"
+           "                     plug-in's own transport with the host stopped\n"
            "  --vst3 PATH        run the built VST3 instead of the in-process engine\n"
            "  --list-params      print the parameters: index, id, name, default, label\n";
 }
@@ -117,6 +119,16 @@ ParsedArgs parseRenderArgs (const juce::StringArray& args)
             o.learnStart = start;
             o.learnEnd = end;
         }
+        else if (a == "--transport")
+        {
+            if (! value (v)) return r;
+            if (v != "play")
+            {
+                r.error = "--transport takes 'play', not '" + v + "'";
+                return r;
+            }
+            o.audition = true;
+        }
         else if (a == "--clip")
         {
             if (! value (v)) return r;
@@ -156,6 +168,8 @@ ParsedArgs parseRenderArgs (const juce::StringArray& args)
         return r;
     if (o.learn && o.clip != juce::File())
         r.error = "--learn and --clip both make the clip: give one of them";
+    else if (o.audition && ! o.learn && o.clip == juce::File())
+        r.error = "--transport play needs a clip: give --learn or --clip";
     else if (o.vst3 != juce::File() && (o.learn || o.clip != juce::File()))
         r.error = "--learn and --clip need the in-process engine: the VST3 interface has no way to learn or load a clip";
     if (! r.ok())

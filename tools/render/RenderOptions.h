@@ -11,6 +11,7 @@ struct RenderOptions
 {
     juce::File input, output, sidechain, vst3, clip;
     bool learn = false;
+    bool audition = false;   // --transport play: the own transport with the host stopped
     double learnStart = 0.0, learnEnd = 0.0;   // seconds on the timeline
     int blockSize = 512;
     double tempo = 120.0;

@@ -64,6 +64,32 @@ bool learnSection (QORProcessor& engine, qor::TimelineHost& host, const qor::Ren
     return true;
 }
 
+// Plays the clip on the own transport with the host stopped, to its end.
+juce::AudioBuffer<float> audition (QORProcessor& engine, qor::TimelineHost& host, double rate)
+{
+    host.stop();
+    host.locate (0);
+    host.run (host.getMaxBlockSize());
+    engine.transportCmd.store (1);
+    juce::AudioBuffer<float> out (2, 0);
+    const int block = host.getMaxBlockSize();
+    const int limit = (int) (600.0 * rate);
+    bool started = false;
+    while (out.getNumSamples() < limit)
+    {
+        const auto part = host.run (block);
+        const int at = out.getNumSamples();
+        out.setSize (2, at + block, true);
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, at, part, c % part.getNumChannels(), 0, block);
+        started = started || engine.transportState.load() == 1;
+        if (started && engine.transportState.load() == 0)
+            break;
+    }
+    std::cerr << "qor-render: auditioned the clip on the own transport (" << out.getNumSamples() / rate << " s)" << std::endl;
+    return out;
+}
+
 int run (const juce::StringArray& args)
 {
     const auto parsed = qor::parseRenderArgs (args);
@@ -154,9 +180,15 @@ int run (const juce::StringArray& args)
         return fail ("nothing was learned between " + juce::String (o.learnStart) + " s and "
                      + juce::String (o.learnEnd) + " s (no audible input, or less than 0.2 s)");
 
-    host.locate (0);
-    host.play();
-    const auto rendered = host.run (length);
+    juce::AudioBuffer<float> rendered;
+    if (o.audition)
+        rendered = audition (engine, host, rate);
+    else
+    {
+        host.locate (0);
+        host.play();
+        rendered = host.run (length);
+    }
     target.releaseResources();
 
     if (! qor::writeWavFile (o.output, rendered, rate, error))
