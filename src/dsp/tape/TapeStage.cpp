@@ -113,13 +113,11 @@ float TapeStage::tick (Chan& c, float x, double delay) noexcept
     const float level = std::abs (y);
     c.env = level + (c.env - level) * (level > c.env ? attackCoef : releaseCoef);
 
+    // Reduction = min(9, 0.75 x comp x dB over 0.18); as a gain that is
+    // (env / 0.18)^(-0.75 comp), floored at -9 dB: one power, no logarithm.
     float g = 1.0f;
     if (compAmount > 0.001f && c.env > 0.18f)
-    {
-        const float over = 20.0f * std::log10 (c.env / 0.18f);
-        const float reduction = std::min (9.0f, 0.75f * compAmount * over);
-        g = std::pow (10.0f, -reduction / 20.0f);
-    }
+        g = std::max (std::pow (c.env / 0.18f, -0.75f * compAmount), 0.35481339f);
     c.gain = g + (c.gain - g) * gainSmoothCoef;
     y *= (1.0f + 0.28f * compAmount) * c.gain;
 
