@@ -137,9 +137,9 @@ TEST_F (Playback, AMotionLaneAtPlusTwelveDoublesTheRatio)
     const int N = 24000;
     useTrack (qortest::silence (120000));
     setPlain ("motion", 1.0f);
+    pinClip (noise (N), 24000);   // a restore re-rasterizes the lanes: draw after it
     for (auto& v : proc.motionLane)
         v.store (12.0f);
-    pinClip (noise (N), 24000);
     host.locate (0);
     host.play();
     const auto out = host.run (100000);

@@ -3,6 +3,7 @@
 #include "plugin/DefaultState.h"
 #include "plugin/Parameters.h"
 #include "plugin/StateFormat.h"
+#include "lanes/LanePoints.h"
 
 namespace
 {
@@ -74,6 +75,7 @@ void QORProcessor::timerCallback()
         staleStep();
     }
     releaseRetiredClips();
+    maybeStartExportRender();
 }
 
 void QORProcessor::flushEvtLog()
@@ -143,6 +145,15 @@ void QORProcessor::restoreTree (const juce::ValueTree& tree)
             child.setProperty ("value", param->convertFrom0to1 (param->getDefaultValue()), nullptr);
     }
     apvts.replaceState (clean);
+
+    // The rasters follow the restored points, and an open editor reloads them.
+    std::vector<qor::LanePt> pts;
+    qor::readPtsText (apvts.state["motPts"].toString(), pts);
+    qor::rasterizeInto (pts, motionLane);
+    qor::readPtsText (apvts.state["pitPts"].toString(), pts);
+    qor::rasterizeInto (pts, pitchLane);
+    motionLaneRev.fetch_add (1);
+    pitchLaneRev.fetch_add (1);
 }
 
 //==============================================================================

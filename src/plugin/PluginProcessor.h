@@ -14,6 +14,7 @@
 #include "dsp/stretch/PhaseVocoderStretch.h"
 #include "dsp/EffectChain.h"
 #include "plugin/StateFormat.h"
+#include "export/ExportJob.h"
 
 #include <array>
 #include <atomic>
@@ -84,6 +85,17 @@ public:
     void rebuildBasisIfNeeded();
 
     const qor::EventLog& eventLog() const noexcept { return evtLog; }
+
+    //==============================================================================
+    // Export (export/ExportRender.cpp)
+    juce::AudioBuffer<float> renderExport (const Hit& clip, int mode, float speed, float pitch);
+    juce::AudioBuffer<float> renderExportForTest (int mode, float speed, float pitch);
+    int maybeStartExportRender();
+    // Queues a render of the current clip with the current mode, speed and
+    // pitch on the pool; false when there is no clip.
+    bool startExportRender();
+    void publishExport (std::shared_ptr<qor::ExportResult> result);
+    std::shared_ptr<const qor::ExportResult> latestExport() const;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
@@ -188,6 +200,10 @@ private:
     qor::HitPtr pendingHit;
     std::array<qor::HitPtr, 8> retiredHits;   // old records the audio thread let go, freed by the timer
     qor::HitPtr liveHit;
+
+    // Exports finished on the pool, handed over with atomic shared-pointer swaps.
+    std::shared_ptr<const qor::ExportResult> finishedExport;
+    int exportsStarted = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QORProcessor)
 };

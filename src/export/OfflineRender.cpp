@@ -1,0 +1,178 @@
+#include "export/OfflineRender.h"
+
+#include "dsp/stretch/PhaseVocoderStretch.h"
+#include "engine/CatmullRom.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qor
+{
+namespace
+{
+double laneValue (const LaneRaster* lane, double f) noexcept
+{
+    return lane != nullptr ? readLane (*lane, f) : 0.0;
+}
+
+juce::AudioBuffer<float> silent (int n)
+{
+    juce::AudioBuffer<float> b (2, std::max (n, 1));
+    b.clear();
+    return b;
+}
+
+// Feeds `count` clip samples from `first` on (zeros beyond its ends).
+void stage (const ClipHit& clip, juce::AudioBuffer<float>& staging, int64_t first, int count)
+{
+    staging.clear (0, count);
+    const int64_t len = clip.length();
+    const int64_t from = std::max<int64_t> (first, 0), to = std::min<int64_t> (first + count, len);
+    for (int c = 0; c < 2 && to > from; ++c)
+        staging.copyFrom (c, (int) (from - first), clip.audio, c, (int) from, (int) (to - from));
+}
+
+juce::AudioBuffer<float> varispeedLane (const ClipHit& clip, const RenderSettings& s, double speedRatio)
+{
+    const int len = clip.length();
+    const int capacity = laneRenderCapacity (s, len);
+    if (len < 5 || capacity < 1)
+        return silent (1);
+    juce::AudioBuffer<float> out (2, capacity);
+    const float* srcL = clip.audio.getReadPointer (0);
+    const float* srcR = clip.audio.getReadPointer (1);
+    float* l = out.getWritePointer (0);
+    float* r = out.getWritePointer (1);
+    double p = 0.0;
+    int n = 0;
+    while (true)
+    {
+        l[n] = catmullRom (srcL, len, p);
+        r[n] = catmullRom (srcR, len, p);
+        p += std::exp2 (laneValue (s.motionLane, p / len) / 12.0) * speedRatio;
+        ++n;
+        if (p >= len - 4 || n >= capacity)
+            break;
+    }
+    out.setSize (2, n, true);
+    return out;
+}
+
+juce::AudioBuffer<float> independentLane (const ClipHit& clip, const RenderSettings& s, double speedRatio)
+{
+    const int len = clip.length();
+    const int capacity = laneRenderCapacity (s, len);
+    PhaseVocoderStretch stretch;
+    stretch.configure (2, (int) (0.12 * s.sampleRate), (int) (0.03 * s.sampleRate), false);
+    stretch.setTransposeFactor ((float) std::exp2 (s.pitch / 12.0));
+
+    const double rate0 = std::exp2 (laneValue (s.motionLane, 0.0) / 12.0) * speedRatio;
+    const int seekLength = stretch.inputLatency() + (int) std::ceil (rate0 * stretch.outputLatency());
+    juce::AudioBuffer<float> staging (2, std::max (seekLength, 16 * 1024 + 1));
+    stage (clip, staging, 0, seekLength);
+    stretch.seek (staging.getArrayOfReadPointers(), seekLength, rate0);
+    double p = seekLength;
+
+    juce::AudioBuffer<float> out (2, std::max (capacity, 1));
+    out.clear();
+    int d = 0;
+    while (d + 1024 < capacity)
+    {
+        const double f = std::clamp (p / len, 0.0, 1.0);
+        const double rate = std::exp2 (laneValue (s.motionLane, f) / 12.0) * speedRatio;
+        if (s.pitchLaneOn)
+            stretch.setTransposeFactor ((float) std::exp2 ((laneValue (s.pitchLane, f) + s.pitch) / 12.0));
+        if (p - (rate * stretch.outputLatency() + stretch.inputLatency()) >= len)
+            break;
+        const int count = (int) std::max (0.0, std::floor (p + rate * 1024) - std::floor (p));
+        if (count > staging.getNumSamples())
+            staging.setSize (2, count, false, false, true);
+        stage (clip, staging, (int64_t) std::floor (p), count);
+        float* outs[2] = { out.getWritePointer (0, d), out.getWritePointer (1, d) };
+        stretch.process (staging.getArrayOfReadPointers(), count, outs, 1024);
+        d += 1024;
+        p += rate * 1024;
+    }
+    out.setSize (2, std::max (d, 1), true);
+    return out;
+}
+
+juce::AudioBuffer<float> independentFixed (const ClipHit& clip, const RenderSettings& s, double speedRatio, int baseLength)
+{
+    const int len = clip.length();
+    PhaseVocoderStretch stretch;
+    stretch.configure (2, (int) (0.12 * s.sampleRate), (int) (0.03 * s.sampleRate), false);
+    stretch.setTransposeFactor ((float) std::exp2 (s.pitch / 12.0));
+
+    const int seekLength = stretch.inputLatency() + (int) std::ceil (speedRatio * stretch.outputLatency());
+    juce::AudioBuffer<float> staging (2, std::max (seekLength, 8192 + (int) (4096 * speedRatio) + 1));
+    stage (clip, staging, 0, seekLength);
+    stretch.seek (staging.getArrayOfReadPointers(), seekLength, speedRatio);
+    double p = seekLength;
+
+    juce::AudioBuffer<float> out (2, baseLength);
+    for (int done = 0; done < baseLength;)
+    {
+        const int n = std::min (baseLength - done, 4096);
+        if (s.pitchLaneOn)
+            stretch.setTransposeFactor ((float) std::exp2 ((laneValue (s.pitchLane, std::clamp (p / len, 0.0, 1.0)) + s.pitch) / 12.0));
+        const int count = (int) std::max (0.0, std::floor (p + n * speedRatio) - std::floor (p));
+        stage (clip, staging, (int64_t) std::floor (p), count);
+        float* outs[2] = { out.getWritePointer (0, done), out.getWritePointer (1, done) };
+        stretch.process (staging.getArrayOfReadPointers(), count, outs, n);
+        p += n * speedRatio;
+        done += n;
+    }
+    return out;
+}
+
+juce::AudioBuffer<float> varispeedFixed (const ClipHit& clip, double speedRatio, int baseLength)
+{
+    const int len = clip.length();
+    juce::AudioBuffer<float> out (2, baseLength);
+    std::vector<float> padded ((size_t) len + 8, 0.0f);
+    for (int c = 0; c < 2; ++c)
+    {
+        std::copy (clip.audio.getReadPointer (c), clip.audio.getReadPointer (c) + len, padded.begin());
+        juce::Interpolators::Lagrange interpolator;
+        interpolator.process (speedRatio, padded.data(), out.getWritePointer (c), baseLength);
+    }
+    return out;
+}
+} // namespace
+
+RenderPath choosePath (const RenderSettings& s) noexcept
+{
+    if (s.motion)
+        return s.mode == 1 ? RenderPath::varispeedLane : RenderPath::independentLane;
+    return s.mode == 1 ? RenderPath::varispeedFixed : RenderPath::independentFixed;
+}
+
+int laneRenderCapacity (const RenderSettings& s, int clipLength) noexcept
+{
+    const double speedRatio = s.speed / 100.0 + 1.0;
+    double sum = 0.0;
+    for (int k = 0; k < 2048; ++k)
+        sum += 1.0 / std::max (std::exp2 (laneValue (s.motionLane, k / 2047.0) / 12.0) * speedRatio, 0.001);
+    return (int) std::min (sum / 2048.0 * clipLength * 1.1 + 8192.0, 134217728.0);
+}
+
+juce::AudioBuffer<float> renderClip (const ClipHit& clip, const RenderSettings& s)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int len = clip.length();
+    const double speedRatio = s.speed / 100.0 + 1.0;
+    const int baseLength = std::max ((int) std::lround (len / speedRatio), 1);
+    if (len < 1)
+        return silent (baseLength);
+
+    switch (choosePath (s))
+    {
+        case RenderPath::varispeedLane: return varispeedLane (clip, s, speedRatio);
+        case RenderPath::independentLane: return independentLane (clip, s, speedRatio);
+        case RenderPath::independentFixed: return independentFixed (clip, s, speedRatio, baseLength);
+        case RenderPath::varispeedFixed: break;
+    }
+    return varispeedFixed (clip, speedRatio, baseLength);
+}
+} // namespace qor

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "dsp/EffectChain.h"
+#include "engine/ClipHit.h"
+#include "engine/EngineShared.h"
+
+namespace qor
+{
+// Everything a render needs, read once when it starts.
+struct RenderSettings
+{
+    int mode = 1;          // 1 VARISPEED, anything else INDEPENDENT
+    float speed = 0.0f;    // percent
+    float pitch = 0.0f;    // semitones, INDEPENDENT only
+    bool motion = false;   // MOTION lane on
+    bool pitchLaneOn = false;
+    double sampleRate = 48000.0;
+    const LaneRaster* motionLane = nullptr;
+    const LaneRaster* pitchLane = nullptr;
+};
+
+enum class RenderPath { varispeedLane, independentLane, independentFixed, varispeedFixed };
+
+RenderPath choosePath (const RenderSettings& s) noexcept;
+
+// Output capacity of the lane paths, from the MOTION lane's average speed.
+int laneRenderCapacity (const RenderSettings& s, int clipLength) noexcept;
+
+// The clip played at the settings' speed and pitch, before the chain:
+// 2 channels, at least one sample.
+juce::AudioBuffer<float> renderClip (const ClipHit& clip, const RenderSettings& s);
+} // namespace qor
