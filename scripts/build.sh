@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 TYPE="${1:-Release}"; shift || true
 DIR="build/$(echo "$TYPE" | tr '[:upper:]' '[:lower:]')"
 export CCACHE_SLOPPINESS=time_macros
+# Fresh clones in other folders (CI) hit the same cache entries.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=true
 JOBS="${QOR_JOBS:-$(nproc)}"
 
 # shellcheck disable=SC2086

@@ -42,8 +42,8 @@ juce::String laneFileText (const LaneRaster& motion, const LaneRaster& pitch, co
 juce::StringArray splitMoveLines (const juce::String& text)
 {
     juce::StringArray lines;
-    auto p = text.trimStart().getCharPointer();
-    juce::String current;
+    const auto trimmed = text.trimStart();   // keeps the characters alive while we walk them
+    auto p = trimmed.getCharPointer();
     auto start = p;
     while (! p.isEmpty())
     {

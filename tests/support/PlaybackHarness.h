@@ -9,6 +9,25 @@ namespace qortest
 // would, on a processor driven by the simulated host.
 class PlaybackHarness : public LearnHarness
 {
+public:
+    // Frequency from upward zero crossings with linear interpolation.
+    static double frequency (const float* x, int from, int to, double rate)
+    {
+        double first = -1.0, last = -1.0;
+        int count = 0;
+        for (int i = from + 1; i < to; ++i)
+            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+            {
+                const double t = (i - 1) + (double) -x[i - 1] / (x[i] - x[i - 1]);
+                if (first < 0.0)
+                    first = t;
+                else
+                    ++count;
+                last = t;
+            }
+        return count > 0 ? count * rate / (last - first) : 0.0;
+    }
+
 protected:
     void pinClip (const juce::AudioBuffer<float>& audio, int64_t spot)
     {
@@ -57,22 +76,5 @@ protected:
         return -1;
     }
 
-    // Frequency from upward zero crossings with linear interpolation.
-    static double frequency (const float* x, int from, int to, double rate)
-    {
-        double first = -1.0, last = -1.0;
-        int count = 0;
-        for (int i = from + 1; i < to; ++i)
-            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-            {
-                const double t = (i - 1) + (double) -x[i - 1] / (x[i] - x[i - 1]);
-                if (first < 0.0)
-                    first = t;
-                else
-                    ++count;
-                last = t;
-            }
-        return count > 0 ? count * rate / (last - first) : 0.0;
-    }
 };
 } // namespace qortest

@@ -1,0 +1,169 @@
+// The export render: lengths of each path, agreement with live playback,
+// lanes, and the job on the pool.
+#include "export/OfflineRender.h"
+#include "support/PlaybackHarness.h"
+
+#include <thread>
+
+namespace
+{
+using qortest::kRate;
+
+qor::ClipHit clipOf (const juce::AudioBuffer<float>& audio)
+{
+    qor::ClipHit h;
+    h.audio.makeCopyOf (audio);
+    h.basisLen = audio.getNumSamples();
+    return h;
+}
+
+struct LengthCase
+{
+    const char* what;
+    int mode;
+    float speed;
+    bool motion;
+    int clipLength;
+    int expected;   // -1: a multiple of 1024
+};
+
+class RenderLength : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P (RenderLength, FollowsThePath)
+{
+    const auto c = GetParam();
+    qor::LaneRaster flat {};
+    qor::RenderSettings s;
+    s.mode = c.mode;
+    s.speed = c.speed;
+    s.motion = c.motion;
+    s.motionLane = &flat;
+    s.pitchLane = &flat;
+    const auto out = qor::renderClip (clipOf (qortest::stereoSines (c.clipLength, kRate)), s);
+    ASSERT_EQ (out.getNumChannels(), 2);
+    if (c.expected >= 0)
+        EXPECT_EQ (out.getNumSamples(), c.expected) << c.what;
+    else
+    {
+        EXPECT_EQ (out.getNumSamples() % 1024, 0) << c.what;
+        EXPECT_GT (out.getNumSamples(), c.clipLength) << c.what;   // the stretcher's tail is in
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Paths, RenderLength,
+    ::testing::Values (LengthCase { "D: VARISPEED +100 %", 1, 100.0f, false, 48000, 24000 },
+                       LengthCase { "C: INDEPENDENT -50 %", 0, -50.0f, false, 48000, 96000 },
+                       LengthCase { "A: flat lane at 0", 1, 0.0f, true, 48000, 48000 - 4 },
+                       LengthCase { "B: lane on", 0, 0.0f, true, 48000, -1 },
+                       LengthCase { "A: a 3-sample clip", 1, 0.0f, true, 3, 1 },
+                       LengthCase { "D: one sample", 1, 0.0f, false, 1, 1 }));
+
+double hz (const juce::AudioBuffer<float>& x, int from, int to)
+{
+    return qortest::PlaybackHarness::frequency (x.getReadPointer (0), from, to, kRate);
+}
+
+class RenderVsLive : public qortest::PlaybackHarness
+{
+protected:
+    // Plays the clip through the host at the current settings and returns
+    // the output from the spot on.
+    juce::AudioBuffer<float> playLive (const juce::AudioBuffer<float>& clip, int length)
+    {
+        useTrack (noise (length + 48000, 3));
+        pinClip (clip, 24000);
+        host.locate (24000);
+        host.play();
+        return host.run (length);
+    }
+};
+
+struct MatchCase
+{
+    const char* what;
+    int mode;
+    float speed, pitch;
+    double expectedHz;
+};
+
+class RenderMatchesLive : public RenderVsLive, public ::testing::WithParamInterface<MatchCase> {};
+
+TEST_P (RenderMatchesLive, InSpeedAndPitch)
+{
+    const auto c = GetParam();
+    setPlain ("mode", (float) c.mode);
+    setPlain ("speed", c.speed);
+    setPlain ("pitch", c.pitch);
+    setPlain ("input", 0.0f);
+    const auto clip = qortest::stereoSines (96000, kRate, 440.0, 440.0);
+    const auto live = playLive (clip, 96000);
+    const auto rendered = proc.renderExportForTest (c.mode, c.speed, c.pitch);
+    ASSERT_GT (rendered.getNumSamples(), 40000);
+    const double liveHz = hz (live, 12000, 40000), renderedHz = hz (rendered, 12000, 40000);
+    EXPECT_NEAR (1200.0 * std::log2 (renderedHz / c.expectedHz), 0.0, 2.0) << c.what << " rendered " << renderedHz;
+    EXPECT_NEAR (1200.0 * std::log2 (liveHz / renderedHz), 0.0, 2.0) << c.what << " live " << liveHz;
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, RenderMatchesLive,
+                          ::testing::Values (MatchCase { "tape half speed", 1, -50.0f, 0.0f, 220.0 },
+                                             MatchCase { "tape +25 %", 1, 25.0f, 0.0f, 550.0 },
+                                             MatchCase { "independent +7 st", 0, 0.0f, 7.0f, 440.0 * std::pow (2.0, 7.0 / 12.0) },
+                                             MatchCase { "independent double speed", 0, 100.0f, 0.0f, 440.0 }));
+
+TEST_F (RenderVsLive, APitchLaneIsHeardOnlyInIndependentWithItsPowerOn)
+{
+    useTrack (noise (96000, 3));
+    pinClip (qortest::stereoSines (96000, kRate, 440.0, 440.0), 24000);
+    for (auto& v : proc.pitchLane)
+        v.store (12.0f);
+    auto render = [&] (int mode, bool plane)
+    {
+        setPlain ("plane", plane ? 1.0f : 0.0f);
+        return hz (proc.renderExportForTest (mode, 0.0f, 0.0f), 12000, 60000);
+    };
+    EXPECT_NEAR (render (0, true), 880.0, 1.0);
+    EXPECT_NEAR (render (0, false), 440.0, 0.5);
+    EXPECT_NEAR (render (1, true), 440.0, 0.5);
+}
+
+TEST_F (RenderVsLive, WithoutAClipThereIsNothingToRender)
+{
+    useTrack (qortest::silence (4800));
+    EXPECT_EQ (proc.renderExportForTest (1, 0.0f, 0.0f).getNumChannels(), 0);
+    EXPECT_FALSE (proc.startExportRender());
+}
+
+TEST_F (RenderVsLive, TheJobUsesTheSettingsOfTheMomentAndHandsBackItsBuffer)
+{
+    useTrack (noise (96000, 3));
+    pinClip (qortest::stereoSines (48000, kRate), 24000);
+    setPlain ("speed", 100.0f);
+    proc.exportRequest.store (1);
+    EXPECT_EQ (proc.maybeStartExportRender(), 1);
+    setPlain ("speed", -50.0f);   // too late for the running export
+    std::shared_ptr<const qor::ExportResult> result;
+    for (int i = 0; i < 2000 && result == nullptr; ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        result = proc.latestExport();
+    }
+    ASSERT_NE (result, nullptr);
+    EXPECT_EQ (result->audio.getNumSamples(), 24000);
+    EXPECT_EQ (result->sampleRate, kRate);
+    EXPECT_EQ (proc.maybeStartExportRender(), 0);
+}
+
+TEST (ExportJob, AProcessorGoingAwayMidRenderIsSafe)
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        auto proc = std::make_unique<QORProcessor>();
+        proc->loadClipBuffer (qortest::stereoSines (48000 * 60, kRate), kRate);
+        proc->apvts.getParameter ("mode")->setValueNotifyingHost (0.0f);
+        EXPECT_TRUE (proc->startExportRender());
+        std::this_thread::sleep_for (std::chrono::milliseconds (20 * round));
+        proc.reset();
+    }
+}
+} // namespace
