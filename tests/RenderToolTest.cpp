@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P (
                        ArgsCase { "clip through the VST3", "in.wav -o o.wav --clip c.wav --vst3 x.vst3", false, "in-process" },
                        ArgsCase { "audition without clip", "in.wav -o o.wav --transport play", false, "needs a clip" },
                        ArgsCase { "audition", "in.wav -o o.wav --clip c.wav --transport play", true, "" },
-                       ArgsCase { "transport stop", "in.wav -o o.wav --clip c.wav --transport stop", false, "--transport" }));
+                       ArgsCase { "transport stop", "in.wav -o o.wav --clip c.wav --transport stop", false, "--transport" },
+                       ArgsCase { "export", "in.wav -o o.wav --learn 1:3 --export e.wav --moves m.qormo", true, "" },
+                       ArgsCase { "export without clip", "in.wav -o o.wav --export e.wav", false, "needs a clip" },
+                       ArgsCase { "moves through the VST3", "in.wav -o o.wav --moves m.qormo --vst3 x.vst3", false, "in-process" }));
 
 TEST (RenderArgs, KeepSettingsInOrder)
 {
@@ -203,6 +206,43 @@ TEST_F (RenderToolFiles, AuditionsAClipOnTheOwnTransport)
     const auto audio = rendered();
     EXPECT_NEAR (audio.getNumSamples(), 12000, 1024);   // half of the clip's 24000 samples
     EXPECT_NEAR (zeroCrossingHz (audio.getReadPointer (0), 2000, 10000, 48000.0), 880.0, 10.0);
+}
+
+TEST_F (RenderToolFiles, ExportsWhatThePlugInPlays)
+{
+    juce::TemporaryFile exported (".wav");
+    const auto r = runTool ({ in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--clip",
+                              in.getFile().getFullPathName(), "--set", "speed=-50", "--export", exported.getFile().getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0);
+    qor::LoadedAudio a;
+    juce::String error;
+    ASSERT_TRUE (qor::readAudioFile (exported.getFile(), a, error)) << error;
+    EXPECT_EQ (a.audio.getNumSamples(), 48000);   // 24000 samples at half speed
+    EXPECT_NEAR (zeroCrossingHz (a.audio.getReadPointer (0), 2000, 40000, 48000.0), 220.0, 3.0);
+}
+
+TEST_F (RenderToolFiles, AppliesAMovesFileAndRefusesABadOne)
+{
+    juce::TemporaryFile moves (".qormo");
+    juce::String text ("QORMOTION2\n");
+    for (int i = 0; i < 512; ++i)
+        text << (i < 256 ? "12.000\n" : "0.000\n");
+    text << "MPTS\n\nPPTS\n\n";
+    moves.getFile().replaceWithText (text);
+    juce::TemporaryFile exported (".wav");
+    auto r = runTool ({ in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--clip",
+                        in.getFile().getFullPathName(), "--moves", moves.getFile().getFullPathName(), "--export",
+                        exported.getFile().getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0);
+    qor::LoadedAudio a;
+    juce::String error;
+    ASSERT_TRUE (qor::readAudioFile (exported.getFile(), a, error)) << error;
+    EXPECT_NEAR (a.audio.getNumSamples(), 12000 - 2, 2);   // MOTION +12 everywhere: double speed, tape path
+
+    moves.getFile().replaceWithText ("qormotion2\n1\n");
+    r = runTool ({ in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--clip",
+                   in.getFile().getFullPathName(), "--moves", moves.getFile().getFullPathName() });
+    EXPECT_NE (r.exitCode, 0);
 }
 
 TEST_F (RenderToolFiles, RefusesBadInputWithANonZeroExit)

@@ -35,6 +35,8 @@ juce::String renderUsage()
            "  --clip FILE        load FILE as the clip, as a dropped file\n"
            "  --transport play   instead of the timeline pass, audition the clip on the\n"
            "                     plug-in's own transport with the host stopped\n"
+           "  --export OUT.wav   also write the export render of the clip with the settings\n"
+           "  --moves FILE       apply a moves file (.qormo) before playing or exporting\n"
            "  --vst3 PATH        run the built VST3 instead of the in-process engine\n"
            "  --list-params      print the parameters: index, id, name, default, label\n";
 }
@@ -129,6 +131,16 @@ ParsedArgs parseRenderArgs (const juce::StringArray& args)
             }
             o.audition = true;
         }
+        else if (a == "--export")
+        {
+            if (! value (v)) return r;
+            o.exportTo = fileArg (v);
+        }
+        else if (a == "--moves")
+        {
+            if (! value (v)) return r;
+            o.moves = fileArg (v);
+        }
         else if (a == "--clip")
         {
             if (! value (v)) return r;
@@ -170,6 +182,10 @@ ParsedArgs parseRenderArgs (const juce::StringArray& args)
         r.error = "--learn and --clip both make the clip: give one of them";
     else if (o.audition && ! o.learn && o.clip == juce::File())
         r.error = "--transport play needs a clip: give --learn or --clip";
+    else if (o.exportTo != juce::File() && ! o.learn && o.clip == juce::File())
+        r.error = "--export needs a clip: give --learn or --clip";
+    else if (o.vst3 != juce::File() && (o.moves != juce::File() || o.exportTo != juce::File()))
+        r.error = "--moves and --export need the in-process engine: the VST3 interface carries neither";
     else if (o.vst3 != juce::File() && (o.learn || o.clip != juce::File()))
         r.error = "--learn and --clip need the in-process engine: the VST3 interface has no way to learn or load a clip";
     if (! r.ok())

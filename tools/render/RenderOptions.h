@@ -9,7 +9,7 @@ namespace qor
 {
 struct RenderOptions
 {
-    juce::File input, output, sidechain, vst3, clip;
+    juce::File input, output, sidechain, vst3, clip, exportTo, moves;
     bool learn = false;
     bool audition = false;   // --transport play: the own transport with the host stopped
     double learnStart = 0.0, learnEnd = 0.0;   // seconds on the timeline

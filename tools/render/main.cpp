@@ -5,6 +5,9 @@
 #include "render/ParamText.h"
 #include "render/RenderOptions.h"
 
+#include "engine/BlockParams.h"
+
+#include "lanes/MovesFile.h"
 #include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 
@@ -163,6 +166,16 @@ int run (const juce::StringArray& args)
     if (o.clip != juce::File() && ! engine.loadClipFile (o.clip))
         return fail ("cannot load " + o.clip.getFullPathName() + " as a clip");
 
+    if (o.moves != juce::File())
+    {
+        if (! o.moves.existsAsFile())
+            return fail ("cannot read " + o.moves.getFullPathName() + ": no such file");
+        qor::LaneModel lanes (engine);
+        if (! qor::applyLaneQormo (engine, lanes, o.moves.loadFileAsString()))
+            return fail (o.moves.getFullPathName() + " is not a moves file (it must start with QORMOTION and hold 256 lane values)");
+        std::cerr << "qor-render: applied the moves in " << o.moves.getFileName() << std::endl;
+    }
+
     qor::TimelineHost host (target);
     if (side.audio.getNumSamples() > 0)
     {
@@ -193,6 +206,19 @@ int run (const juce::StringArray& args)
 
     if (! qor::writeWavFile (o.output, rendered, rate, error))
         return fail (error);
+
+    if (o.exportTo != juce::File())
+    {
+        const auto exported = engine.renderExportForTest (qor::choiceIndex (engine.apvts.getRawParameterValue ("mode")->load()),
+                                                          engine.apvts.getRawParameterValue ("speed")->load(),
+                                                          engine.apvts.getRawParameterValue ("pitch")->load());
+        if (exported.getNumChannels() == 0)
+            return fail ("there is no clip to export");
+        if (! qor::writeWavFile (o.exportTo, exported, rate, error))
+            return fail (error);
+        std::cerr << "qor-render: exported " << exported.getNumSamples() / rate << " s to " << o.exportTo.getFullPathName()
+                  << std::endl;
+    }
 
     if (o.clip != juce::File())
         std::cerr << "qor-render: clip " << o.clip.getFileName() << " (" << engine.clipSeconds.load() << " s) "

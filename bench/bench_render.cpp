@@ -1,0 +1,62 @@
+// The export render of a 60 s stereo clip at 48 kHz with the whole chain on,
+// per path, as multiples of real time ("x_rt").
+#include "plugin/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+void set (QORProcessor& p, const char* id, float v)
+{
+    auto* param = p.apvts.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (v));
+}
+
+// 0 A (VARISPEED, lane), 1 B (INDEPENDENT, lane), 2 C (INDEPENDENT), 3 D (VARISPEED)
+void BM_Render60s (benchmark::State& state)
+{
+    const int path = (int) state.range (0);
+    QORProcessor proc;
+    proc.setRateAndBufferSizeDetails (kRate, 512);
+    proc.prepareToPlay (kRate, 512);
+    juce::AudioBuffer<float> clip (2, 60 * (int) kRate);
+    juce::Random rng (2);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < clip.getNumSamples(); ++i)
+            clip.setSample (c, i, (rng.nextFloat() - 0.5f) * 0.5f);
+    proc.loadClipBuffer (std::move (clip), kRate);
+    proc.timerCallback();
+
+    const bool varispeed = path == 0 || path == 3;
+    set (proc, "motion", path <= 1 ? 1.0f : 0.0f);
+    for (int k = 0; k < 256; ++k)
+        proc.motionLane[(size_t) k].store (4.0f * std::sin (k * 0.05f));
+    set (proc, "eq", 1.0f);
+    set (proc, "locut", 80.0f);
+    set (proc, "tape", 1.0f);
+    set (proc, "tapemode", 2.0f);
+    set (proc, "mix", 80.0f);
+    const float speed = 20.0f, pitch = varispeed ? 0.0f : 3.0f;
+
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto out = proc.renderExportForTest (varispeed ? 1 : 0, speed, pitch);
+        seconds += out.getNumSamples() / kRate;
+        benchmark::DoNotOptimize (out.getReadPointer (0));
+    }
+    state.counters["x_rt"] = benchmark::Counter (seconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_Render60s)->ArgName ("path")->DenseRange (0, 3)->Unit (benchmark::kMillisecond)->Iterations (2);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceSystem;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
