@@ -2,7 +2,7 @@
 // whatever the transport and the parameters do.
 #include "host/TimelineHost.h"
 #include "plugin/PluginProcessor.h"
-#include "support/AllocationCounter.h"
+#include "host/AllocationCounter.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +40,8 @@ TEST_P (NoAllocation, InsideProcessBlock)
     host.prepare (48000.0, c.blockSize);
 
     size_t allocations = 0;
-    host.beforeBlock = [] { qortest::AllocationCounter::start(); };
-    host.afterBlock = [&] { allocations += qortest::AllocationCounter::stop(); };
+    host.beforeBlock = [] { qor::AllocationCounter::start(); };
+    host.afterBlock = [&] { allocations += qor::AllocationCounter::stop(); };
 
     auto set = [&] (const char* id, float v)
     {
@@ -88,8 +88,8 @@ TEST (NoAllocation, WhileLearningAdoptingAndSwappingClips)
     host.setTrack (qortest::toneTrack (240000, { { 24000, 200000 } }));
     host.prepare (48000.0, 256);
     size_t allocations = 0;
-    host.beforeBlock = [] { qortest::AllocationCounter::start(); };
-    host.afterBlock = [&] { allocations += qortest::AllocationCounter::stop(); };
+    host.beforeBlock = [] { qor::AllocationCounter::start(); };
+    host.afterBlock = [&] { allocations += qor::AllocationCounter::stop(); };
 
     proc.armRelearn();
     host.play();
@@ -143,8 +143,8 @@ TEST (NoAllocation, InEveryPlaybackBranch)
     ASSERT_EQ (proc.hasClip.load(), 1);
 
     size_t allocations = 0;
-    host.beforeBlock = [] { qortest::AllocationCounter::start(); };
-    host.afterBlock = [&] { allocations += qortest::AllocationCounter::stop(); };
+    host.beforeBlock = [] { qor::AllocationCounter::start(); };
+    host.afterBlock = [&] { allocations += qor::AllocationCounter::stop(); };
 
     set ("scdrive", 1.0f);
     set ("scamount", 60.0f);
@@ -177,9 +177,9 @@ TEST (NoAllocation, InEveryPlaybackBranch)
 
 TEST (AllocationCounter, SeesAnAllocation)
 {
-    qortest::AllocationCounter::start();
+    qor::AllocationCounter::start();
     auto p = std::make_unique<int> (3);
-    EXPECT_EQ (qortest::AllocationCounter::stop(), 1u);
+    EXPECT_EQ (qor::AllocationCounter::stop(), 1u);
     EXPECT_EQ (*p, 3);
 }
 } // namespace

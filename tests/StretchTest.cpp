@@ -1,5 +1,5 @@
 // The stretcher's timing and pitch contract, measured on signals.
-#include "support/AllocationCounter.h"
+#include "host/AllocationCounter.h"
 #include "support/Signals.h"
 #include "support/StretchDriver.h"
 
@@ -200,7 +200,7 @@ TEST (Stretch, NeverAllocatesAfterConfigure)
     const float* in[] = { a.data(), b.data() };
     float* out[] = { o1.data(), o2.data() };
 
-    qortest::AllocationCounter::start();
+    qor::AllocationCounter::start();
     s.reset();
     s.seek (in, 8000, 1.0);
     s.process (in, 512, out, 512);
@@ -210,6 +210,6 @@ TEST (Stretch, NeverAllocatesAfterConfigure)
     s.process (in, 10000, out, 0);
     s.setTransposeFactor (0.5f);
     s.process (in, 300, out, 700);
-    EXPECT_EQ (qortest::AllocationCounter::stop(), 0u);
+    EXPECT_EQ (qor::AllocationCounter::stop(), 0u);
 }
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace qortest
+namespace qor
 {
 // Counts heap allocations made by the calling thread between start and stop.
 // The test binary replaces the global operator new to do it.
@@ -11,4 +11,4 @@ struct AllocationCounter
     static void start() noexcept;
     static size_t stop() noexcept;
 };
-} // namespace qortest
+} // namespace qor

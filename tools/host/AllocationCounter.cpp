@@ -1,4 +1,4 @@
-#include "support/AllocationCounter.h"
+#include "host/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
@@ -53,7 +53,7 @@ void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
-namespace qortest
+namespace qor
 {
 void AllocationCounter::start() noexcept
 {
@@ -66,4 +66,4 @@ size_t AllocationCounter::stop() noexcept
     counting = false;
     return allocations;
 }
-} // namespace qortest
+} // namespace qor

@@ -1,0 +1,104 @@
+// qor-validate: the checks plug-in validators run, on the built VST3 loaded
+// through the framework's VST3 hosting, and a soak of the engine in-process.
+//   qor-validate PATH.vst3 [--strictness 1..10] [--seed N] [--in-process]
+#include "validate/Checks.h"
+
+#include "plugin/PluginProcessor.h"
+
+#include <iostream>
+
+namespace
+{
+int usage (const juce::String& problem)
+{
+    std::cerr << "qor-validate: " << problem << "\n"
+              << "usage: qor-validate PATH.vst3 [--strictness 1..10] [--seed N] [--in-process]\n";
+    return 2;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& path, juce::String& error)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, path.getFullPathName());
+    if (types.isEmpty())
+    {
+        error = path.getFullPathName() + " is not a VST3 plug-in that can be loaded";
+        return nullptr;
+    }
+    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI juceSystem;
+    qorvalidate::Options options;
+    juce::File plugin;
+    bool inProcess = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String a (argv[i]);
+        if (a == "--strictness" && i + 1 < argc)
+        {
+            const juce::String v (argv[++i]);
+            options.strictness = v.getIntValue();
+            if (! v.containsOnly ("0123456789") || options.strictness < 1 || options.strictness > 10)
+                return usage ("--strictness takes 1 to 10, not '" + v + "'");
+        }
+        else if (a == "--seed" && i + 1 < argc)
+        {
+            const juce::String v (argv[++i]);
+            if (v.isEmpty() || ! v.containsOnly ("0123456789"))
+                return usage ("--seed takes a whole number, not '" + v + "'");
+            options.seed = v.getLargeIntValue();
+        }
+        else if (a == "--in-process")
+            inProcess = true;
+        else if (a.startsWith ("-"))
+            return usage ("unknown option " + a);
+        else if (plugin == juce::File())
+            plugin = juce::File::getCurrentWorkingDirectory().getChildFile (a);
+        else
+            return usage ("unexpected argument " + a);
+    }
+    if (plugin == juce::File())
+        return usage ("no plug-in given");
+
+    juce::String error;
+    auto instance = load (plugin, error);
+    if (instance == nullptr)
+    {
+        std::cerr << "qor-validate: " << error << std::endl;
+        return 1;
+    }
+
+    qorvalidate::Report report;
+    auto& p = *instance;
+    qorvalidate::checkInfo (p, report);
+    qorvalidate::checkParameters (p, report);
+    qorvalidate::checkState (p, report, options);
+    qorvalidate::checkLayouts (p, report);
+    qorvalidate::checkProcessing (p, report, options);
+    qorvalidate::checkAutomation (p, report, options);
+    qorvalidate::checkRateChange (p, report);
+    qorvalidate::checkParameterRace (p, report, options);
+    {
+        // JUCE 7.0.5's VST3 client copies a channel map (a std::vector) for
+        // every block; that allocation belongs to the framework's wrapper,
+        // not to the engine, so it is reported, and the engine the wrapper
+        // runs is checked on its own.
+        const auto hosted = qorvalidate::countAllocations (p);
+        std::cout << "NOTE  allocations through the VST3 wrapper: " << (int) hosted << " in "
+                  << (96000 + 9600 + 9600) / 512 << " blocks" << std::endl;
+        QORProcessor engine;
+        qorvalidate::checkAllocations (engine, report, "the engine the plug-in runs");
+    }
+    qorvalidate::checkTransportSoak (p, report, options);
+    instance.reset();
+    if (inProcess)
+        qorvalidate::checkInProcessSoak (report, options);
+
+    std::cout << (report.total() - report.failed()) << " passed, " << report.failed() << " failed" << std::endl;
+    return report.failed() == 0 ? 0 : 1;
+}
