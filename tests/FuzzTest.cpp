@@ -1,6 +1,7 @@
 // Randomized fuzzing of what users and hosts hand the plug-in: project
 // state bytes and audio files. Seeded from valid inputs, mutated, bounded.
 // QOR_FUZZ_ROUNDS raises the number of rounds for a longer local run.
+#include "lanes/MovesFile.h"
 #include "plugin/ClipState.h"
 #include "render/AudioFiles.h"
 #include "support/PlaybackHarness.h"
@@ -73,6 +74,43 @@ TEST (Fuzz, ProjectStateBytesNeverHurt)
     target.setStateInformation (a.getData(), (int) a.getSize());
     target.getStateInformation (b);
     EXPECT_EQ (a, b);
+}
+
+TEST (Fuzz, MovesFileBytesNeverHurt)
+{
+    QORProcessor source;
+    for (int i = 0; i < 256; ++i)
+        source.motionLane[(size_t) i].store (3.0f);
+    const auto text = qor::laneFileText (source.motionLane, source.pitchLane, { { 0.5f, 2.0f, 0.1f } }, {});
+    const juce::MemoryBlock seed (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qor-fuzz", ".qormo");
+    juce::Random rng (99);
+    const int n = rounds (300);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto bytes = mutate (seed, rng);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+        QORProcessor p;
+        qor::LaneModel lanes (p);
+        qor::applyMovesFile (p, lanes, file);
+        for (const auto& v : p.motionLane)
+            ASSERT_TRUE (std::abs (v.load()) <= 24.0f);
+    }
+    file.deleteFile();
+}
+
+TEST (Fuzz, InvalidUtf8InTheStateIsRefused)
+{
+    QORProcessor p;
+    p.apvts.getParameter ("mix")->setValueNotifyingHost (0.3f);
+    juce::MemoryBlock before;
+    p.getStateInformation (before);
+    const char bad[] = "<PARAMS><PARAM id=\"mix\" value=\"\xf0";
+    const auto blob = qor::writeStateBlob ({ { "TREE", juce::MemoryBlock (bad, sizeof (bad) - 1) } });
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+    juce::MemoryBlock after;
+    p.getStateInformation (after);
+    EXPECT_EQ (before, after);
 }
 
 TEST (Fuzz, DamagedAudioFilesAreRefusedOrLoadedButNeverCrash)

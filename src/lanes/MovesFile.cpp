@@ -1,6 +1,7 @@
 #include "lanes/MovesFile.h"
 
 #include "plugin/PluginProcessor.h"
+#include "plugin/SafeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +116,12 @@ bool applyLaneQormo (QORProcessor& proc, LaneModel& lanes, const juce::String& t
     lanes.savePts (LaneModel::pitchLaneIndex);
     lanes.skipLaneReload = true;
     return true;
+}
+
+bool applyMovesFile (QORProcessor& proc, LaneModel& lanes, const juce::File& file)
+{
+    juce::String text;
+    return readTextFile (file, text) && applyLaneQormo (proc, lanes, text);
 }
 
 juce::File movesDir()

@@ -19,6 +19,10 @@ juce::StringArray splitMoveLines (const juce::String& text);
 // lanes' points. False, with nothing changed, when the text is not a move.
 bool applyLaneQormo (QORProcessor& processor, LaneModel& lanes, const juce::String& text);
 
+// Reads a moves file and applies it; false when it cannot be read as text
+// or is refused.
+bool applyMovesFile (QORProcessor& processor, LaneModel& lanes, const juce::File& file);
+
 // The MOVES folder (not created here).
 juce::File movesDir();
 

@@ -1,5 +1,7 @@
 #include "plugin/DefaultState.h"
 
+#include "plugin/SafeText.h"
+
 namespace qor
 {
 juce::File defaultStateLocation()
@@ -24,9 +26,10 @@ bool writeStateXmlFile (const juce::ValueTree& tree, const juce::File& file)
 
 juce::ValueTree readStateXmlFile (const juce::File& file, const juce::Identifier& expectedType)
 {
-    if (! file.existsAsFile())
+    juce::String text;
+    if (! readTextFile (file, text))
         return {};
-    const auto xml = juce::parseXML (file);
+    const auto xml = juce::parseXML (text);
     if (xml == nullptr || ! xml->hasTagName (expectedType.toString()))
         return {};
     return juce::ValueTree::fromXml (*xml);

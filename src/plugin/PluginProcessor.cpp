@@ -4,6 +4,7 @@
 #include "plugin/Parameters.h"
 #include "plugin/StateFormat.h"
 #include "lanes/LanePoints.h"
+#include "plugin/SafeText.h"
 
 namespace
 {
@@ -113,8 +114,9 @@ void QORProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (section == nullptr)
         return;
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (section->data.getData()),
-                                              (int) section->data.getSize());
+    juce::String text;
+    if (! qor::textFromUtf8 (section->data.getData(), section->data.getSize(), text))
+        return;
     const auto xml = juce::parseXML (text);
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType().toString()))
         return;

@@ -171,7 +171,7 @@ int run (const juce::StringArray& args)
         if (! o.moves.existsAsFile())
             return fail ("cannot read " + o.moves.getFullPathName() + ": no such file");
         qor::LaneModel lanes (engine);
-        if (! qor::applyLaneQormo (engine, lanes, o.moves.loadFileAsString()))
+        if (! qor::applyMovesFile (engine, lanes, o.moves))
             return fail (o.moves.getFullPathName() + " is not a moves file (it must start with QORMOTION and hold 256 lane values)");
         std::cerr << "qor-render: applied the moves in " << o.moves.getFileName() << std::endl;
     }
