@@ -17,7 +17,8 @@ TSAN_OPTIONS="halt_on_error=1" build/tsan/tools/qor-validate build/tsan/QOR_arte
     --strictness 2 --in-process
 
 QOR_CMAKE_ARGS="-DQOR_ASAN=ON -DQOR_BUILD_BENCH=OFF" bash scripts/build.sh ASan qor_tests qor-validate
-ASAN_OPTIONS="detect_leaks=0" \
-    ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -E qor_validate_vst3
-ASAN_OPTIONS="detect_leaks=0" build/asan/tools/qor-validate build/asan/QOR_artefacts/ASan/VST3/QO-R.vst3 \
+export ASAN_OPTIONS="detect_leaks=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tools/sanitizers/ubsan.supp"
+ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -E qor_validate_vst3
+build/asan/tools/qor-validate build/asan/QOR_artefacts/ASan/VST3/QO-R.vst3 \
     --strictness 4 --in-process
