@@ -1,7 +1,6 @@
 #include "engine/EventLog.h"
 #include "support/LearnHarness.h"
 
-#include <regex>
 
 namespace
 {
@@ -31,8 +30,10 @@ TEST_F (EventLogFile, WritesOneCrLfLinePerRecordInTheFixedFormat)
     EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1);
     const auto l = lines();
     ASSERT_EQ (l.size(), 3);
-    const std::regex start (R"(^\d\d:\d\d:\d\d  START     a=96000 b=1 c=0 d=0\r$)");
-    EXPECT_TRUE (std::regex_match (l[0].toStdString(), start)) << l[0];
+    // "hh:mm:ss" then two spaces, the padded name and the values.
+    const auto time = l[0].substring (0, 8);
+    EXPECT_TRUE (time.containsOnly ("0123456789:") && time[2] == ':' && time[5] == ':') << l[0];
+    EXPECT_EQ (l[0].substring (8), "  START     a=96000 b=1 c=0 d=0\r");
     EXPECT_TRUE (l[1].endsWith ("  CAPDONE   a=12345 b=1 c=0 d=0\r"));
     EXPECT_TRUE (l[2].endsWith ("  ?  a=-7 b=0 c=0 d=0\r"));
 }
