@@ -1,6 +1,7 @@
 // The stretcher's timing and pitch contract, measured on signals.
 #include "host/AllocationCounter.h"
 #include "support/Signals.h"
+#include "support/PlaybackHarness.h"
 #include "support/StretchDriver.h"
 
 #include <gtest/gtest.h>
@@ -128,22 +129,9 @@ INSTANTIATE_TEST_SUITE_P (
                        TimingCase { 0.5, 0, true }, TimingCase { 1.0, 0, true }, TimingCase { 2.0, 0, true },
                        TimingCase { 1.0, 7, true }, TimingCase { 1.0, 12, true }, TimingCase { 2.0, -12, true }));
 
-// Frequency from upward zero crossings with linear interpolation.
 double measuredFrequency (const float* x, int from, int to, double sampleRate)
 {
-    double first = -1.0, last = -1.0;
-    int count = 0;
-    for (int i = from + 1; i < to; ++i)
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double t = (i - 1) + (double) -x[i - 1] / (x[i] - x[i - 1]);
-            if (first < 0.0)
-                first = t;
-            else
-                ++count;
-            last = t;
-        }
-    return count > 0 ? count * sampleRate / (last - first) : 0.0;
+    return qortest::PlaybackHarness::frequency (x, from, to, sampleRate);
 }
 
 struct PitchCase

@@ -22,30 +22,35 @@ double QORProcessor::stretchOutputPosition (double ratio) const noexcept
     return play.stretchSrcPos - (play.stretchOutLatency * ratio + play.stretchInLatency);
 }
 
+// Stretcher input for clip samples [first, first + count): straight from the
+// clip when the range lies inside it, else through the zero-padded staging.
+void QORProcessor::clipInputs (const Hit& hit, int first, int count, const float* (&inputs)[2])
+{
+    const int n = hit.length();
+    if (first >= 0 && first + count <= n)
+    {
+        inputs[0] = hit.audio.getReadPointer (0, first);
+        inputs[1] = hit.audio.getReadPointer (1, first);
+        return;
+    }
+    if (! play.scratchClear)
+        stretchScratch.clear();
+    const int from = std::max (first, 0), to = std::min (first + count, n);
+    for (int ch = 0; ch < 2 && to > from; ++ch)
+        stretchScratch.copyFrom (ch, from - first, hit.audio, ch, from, to - from);
+    play.scratchClear = to <= from;
+    inputs[0] = stretchScratch.getReadPointer (0);
+    inputs[1] = stretchScratch.getReadPointer (1);
+}
+
 void QORProcessor::seedStretchFrom (const Hit& hit, double pos, double ratio)
 {
     ratio = std::clamp (ratio, 0.0, kMaxStretchRatio);
     stretch.reset();
     const int c = (int) std::ceil (play.stretchOutLatency * ratio) + play.stretchInLatency;
     const int first = (int) (pos + c) - c;
-    const int n = hit.length();
     const float* inputs[2];
-    if (first >= 0 && first + c <= n)
-    {
-        inputs[0] = hit.audio.getReadPointer (0, first);
-        inputs[1] = hit.audio.getReadPointer (1, first);
-    }
-    else
-    {
-        if (! play.scratchClear)
-            stretchScratch.clear();
-        const int from = std::max (first, 0), to = std::min (first + c, n);
-        for (int ch = 0; ch < 2 && to > from; ++ch)
-            stretchScratch.copyFrom (ch, from - first, hit.audio, ch, from, to - from);
-        play.scratchClear = to <= from;
-        inputs[0] = stretchScratch.getReadPointer (0);
-        inputs[1] = stretchScratch.getReadPointer (1);
-    }
+    clipInputs (hit, first, c, inputs);
     stretch.seek (inputs, c, ratio);
     play.stretchSrcPos = pos + c;
 }
@@ -56,24 +61,8 @@ void QORProcessor::stretchSegment (const Hit& hit, int n, double ratio, juce::Au
     const double e = std::floor (play.stretchSrcPos);
     const int f = (int) std::max (0.0, std::floor (play.stretchSrcPos + n * ratio) - e);
     const int first = (int) e;
-    const int len = hit.length();
     const float* inputs[2];
-    if (first >= 0 && first + f <= len)
-    {
-        inputs[0] = hit.audio.getReadPointer (0, first);
-        inputs[1] = hit.audio.getReadPointer (1, first);
-    }
-    else
-    {
-        if (! play.scratchClear)
-            stretchScratch.clear();
-        const int from = std::max (first, 0), to = std::min (first + f, len);
-        for (int ch = 0; ch < 2 && to > from; ++ch)
-            stretchScratch.copyFrom (ch, from - first, hit.audio, ch, from, to - from);
-        play.scratchClear = to <= from;
-        inputs[0] = stretchScratch.getReadPointer (0);
-        inputs[1] = stretchScratch.getReadPointer (1);
-    }
+    clipInputs (hit, first, f, inputs);
     float* outputs[2] = { out.getWritePointer (0, outOffset), out.getWritePointer (1, outOffset) };
     stretch.process (inputs, f, outputs, n);
     play.stretchSrcPos += n * ratio;

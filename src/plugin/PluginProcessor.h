@@ -118,6 +118,7 @@ private:
     // Clip playback (engine/Playback.cpp, engine/OwnTransport.cpp, engine/LivePath.cpp)
     double laneSt (double frac) const noexcept { return qor::readLane (motionLane, frac); }
     double laneTarget (const qor::BlockParams& p, double frac) const noexcept;
+    void clipInputs (const Hit& hit, int first, int count, const float* (&inputs)[2]);
     void seedStretchFrom (const Hit& hit, double pos, double ratio);
     void stretchSegment (const Hit& hit, int n, double ratio, juce::AudioBuffer<float>& out, int outOffset);
     double stretchOutputPosition (double ratio) const noexcept;

@@ -27,15 +27,7 @@ void ToTape8Stage::process (float* left, float* right, int numSamples) noexcept
     for (int i = 0; i < numSamples; ++i)
     {
         double x[2] = { left[i], right != nullptr ? right[i] : left[i] };
-        for (int c = 0; c < 2; ++c)
-        {
-            x[c] = tape.guard (c, x[c]);
-            if (k.inputGain != 1.0)
-                x[c] *= k.inputGain;
-            x[c] = tape.ch[c].enc.run (x[c], k.encodeFreq, k.encodeAmount, 2.848, 1.152);
-        }
-        if (k.flutterSamples > 0.0)
-            tape.flutter (x[0], x[1], k);
+        tape.front (x, k);
 
         double lowsSat[2], highs[2], highsCos[2];
         for (int c = 0; c < 2; ++c)
@@ -56,10 +48,7 @@ void ToTape8Stage::process (float* left, float* right, int numSamples) noexcept
             const double bump = k.headBumpMix > 0.0 ? tape.headBump (c, lowsSat[c], k) : 0.0;
             const double sign = highs[c] > 0.0 ? 1.0 : (highs[c] < 0.0 ? -1.0 : 0.0);
             double y = highs[c] - sign * (1.0 - highsCos[c]) + lowsSat[c] + bump * k.headBumpMix;
-            y = tape.ch[c].dec.run (y, k.decodeFreq, k.decodeAmount, 2.628, 1.372);
-            if (k.outputGain != 1.0)
-                y *= k.outputGain;
-            x[c] = std::clamp (y, -4.0, 4.0);
+            x[c] = std::clamp (tape.back (c, y, k), -4.0, 4.0);
         }
         left[i] = (float) clipper[0].run (x[0]);
         const float r = (float) clipper[1].run (x[1]);

@@ -73,15 +73,7 @@ void ToTape9Stage::process (float* left, float* right, int numSamples) noexcept
     for (int i = 0; i < numSamples; ++i)
     {
         double x[2] = { left[i], right != nullptr ? right[i] : left[i] };
-        for (int c = 0; c < 2; ++c)
-        {
-            x[c] = tape.guard (c, x[c]);
-            if (k.inputGain != 1.0)
-                x[c] *= k.inputGain;
-            x[c] = tape.ch[c].enc.run (x[c], k.encodeFreq, k.encodeAmount, 2.848, 1.152);
-        }
-        if (k.flutterSamples > 0.0)
-            tape.flutter (x[0], x[1], k);
+        tape.front (x, k);
 
         if (avgPos >= 32)
             avgPos = 0;
@@ -101,11 +93,7 @@ void ToTape9Stage::process (float* left, float* right, int numSamples) noexcept
             const double final = sat * (1.0 - 2.0 * s) + a2 * 2.0 * s;
 
             const double bump = k.headBumpMix > 0.0 ? tape.headBump (c, final, k) : 0.0;
-            double v = final + bump * k.headBumpMix;
-            v = tape.ch[c].dec.run (v, k.decodeFreq, k.decodeAmount, 2.628, 1.372);
-            if (k.outputGain != 1.0)
-                v *= k.outputGain;
-            x[c] = v;
+            x[c] = tape.back (c, final + bump * k.headBumpMix, k);
         }
         ++avgPos;
 

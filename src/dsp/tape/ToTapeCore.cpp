@@ -95,6 +95,25 @@ double ToTapeCore::guard (int c, double x) const noexcept
     return std::abs (x) < 1.18e-23 ? (double) noise[c] * 1.18e-17 : x;
 }
 
+void ToTapeCore::front (double (&x)[2], const ToTapeCoefficients& k) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        x[c] = guard (c, x[c]);
+        if (k.inputGain != 1.0)
+            x[c] *= k.inputGain;
+        x[c] = ch[c].enc.run (x[c], k.encodeFreq, k.encodeAmount, 2.848, 1.152);
+    }
+    if (k.flutterSamples > 0.0)
+        flutter (x[0], x[1], k);
+}
+
+double ToTapeCore::back (int c, double x, const ToTapeCoefficients& k) noexcept
+{
+    x = ch[c].dec.run (x, k.decodeFreq, k.decodeAmount, 2.628, 1.372);
+    return k.outputGain != 1.0 ? x * k.outputGain : x;
+}
+
 void ToTapeCore::flutter (double& left, double& right, const ToTapeCoefficients& k) noexcept
 {
     if ((unsigned) writeCount >= 1000u)

@@ -56,5 +56,10 @@ struct ToTapeCore
     double headBump (int c, double drive, const ToTapeCoefficients& k) noexcept;
     // Digital silence becomes a tiny value from the channel's noise.
     double guard (int c, double x) const noexcept;
+
+    // The shared front: guard, input gain, encode compander, then flutter.
+    void front (double (&x)[2], const ToTapeCoefficients& k) noexcept;
+    // The shared back of one channel: decode compander and output gain.
+    double back (int c, double x, const ToTapeCoefficients& k) noexcept;
 };
 } // namespace qor
