@@ -11,7 +11,10 @@ namespace qorvalidate
 {
 namespace
 {
-constexpr float kBound = 16.0f;   // +24 dB over full scale: anything beyond is a fault
+// Full-scale input may legitimately come out near +30 dB with every gain
+// stage at its top (dry plus a peaky stretched wet, +6 dB tone, +12 dB out);
+// +36 dB over full scale is a fault.
+constexpr float kBound = 64.0f;
 
 // The plug-in's own parameters (a host adds its bypass at the end).
 juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioProcessor& p)

@@ -58,7 +58,7 @@ void checkInProcessSoak (Report& r, const Options& o)
                     default: break;
                 }
                 host.process (512, &block);
-                audioProblem = checkOutput (block, 16.0f);
+                audioProblem = checkOutput (block, 64.0f);   // as the other checks: +36 dB over full scale
                 hostAction.store (i);
             }
             running.store (false);
