@@ -12,7 +12,7 @@ juce::File tempDir()
 {
     static const auto dir = []
     {
-        auto d = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qor-audio-files").getNonexistentSibling();
+        auto d = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qor-audio-files-" + juce::Uuid().toString());
         d.createDirectory();
         return d;
     }();

@@ -25,6 +25,8 @@ TEST_F (DefaultState, LivesInTheMakersFolder)
     EXPECT_EQ (f.getParentDirectory().getFileName(), "QO-R");
     EXPECT_EQ (f.getParentDirectory().getParentDirectory().getFileName(), "Brightfen");
     EXPECT_TRUE (f.isAChildOf (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)));
+    // The test run's own home, never the user's real default file.
+    EXPECT_TRUE (f.getFullPathName().contains ("qor-tests-config-")) << f.getFullPathName();
 }
 
 TEST_F (DefaultState, SavingTwiceKeepsTheSecondAsXmlWithCrLf)

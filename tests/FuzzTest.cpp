@@ -83,7 +83,7 @@ TEST (Fuzz, MovesFileBytesNeverHurt)
         source.motionLane[(size_t) i].store (3.0f);
     const auto text = qor::laneFileText (source.motionLane, source.pitchLane, { { 0.5f, 2.0f, 0.1f } }, {});
     const juce::MemoryBlock seed (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("qor-fuzz", ".qormo");
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qor-fuzz-" + juce::Uuid().toString() + ".qormo");
     juce::Random rng (99);
     const int n = rounds (300);
     for (int i = 0; i < n; ++i)
@@ -115,7 +115,7 @@ TEST (Fuzz, InvalidUtf8InTheStateIsRefused)
 
 TEST (Fuzz, DamagedAudioFilesAreRefusedOrLoadedButNeverCrash)
 {
-    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qor-fuzz-audio").getNonexistentSibling();
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qor-fuzz-audio-" + juce::Uuid().toString());
     dir.createDirectory();
     const auto audio = qortest::stereoSines (12000, 48000.0);
     std::vector<juce::MemoryBlock> seeds;

@@ -145,7 +145,7 @@ TEST (MovesFile, HostileTextsNeverCrashNorLeaveTheRange)
 TEST (MovesFolder, SavesNewFilesWithoutOverwritingAndListsThem)
 {
     EXPECT_TRUE (qor::movesDir().getFullPathName().endsWith ("Brightfen/QO-R/MOVES"));
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qor-moves").getNonexistentSibling();
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qor-moves-" + juce::Uuid().toString());
     const auto a = qor::saveMoveFile ("QORMOTION2\nfirst\n", folder);
     const auto b = qor::saveMoveFile ("QORMOTION2\nsecond\n", folder);
     ASSERT_TRUE (a.existsAsFile());

@@ -6,16 +6,19 @@
 namespace
 {
 // The framework's message manager and singletons for the whole run, and a
-// private settings folder so no test reads or writes the user's defaults.
+// private home folder so no test reads or writes the user's defaults (the
+// framework places application data under the home folder).
 class JuceEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        settings = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qor-tests-config")
-                       .getNonexistentSibling();
+        // One folder per test process: ctest runs processes side by side, and a
+        // shared folder would let one test's default file overwrite another's.
+        settings = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("qor-tests-config-" + juce::Uuid().toString());
         settings.createDirectory();
-        setenv ("XDG_CONFIG_HOME", settings.getFullPathName().toRawUTF8(), 1);
+        setenv ("HOME", settings.getFullPathName().toRawUTF8(), 1);
         juceSystem = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 
