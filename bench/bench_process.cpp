@@ -2,7 +2,7 @@
 // ("rt_pct": 100 means a block takes as long as it lasts): the frame alone
 // at 64/256/1024, and each rendering branch at 256 with the sidechain active.
 #include "host/TimelineHost.h"
-#include "plugin/ClipState.h"
+#include "host/PinnedClip.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -32,21 +32,6 @@ void set (QORProcessor& p, const char* id, float v)
 {
     auto* param = p.apvts.getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (v));
-}
-
-// A 60 s clip pinned at 0 on a 60 s looped timeline.
-void pinClip (QORProcessor& proc, const juce::AudioBuffer<float>& audio)
-{
-    juce::MemoryBlock state;
-    proc.getStateInformation (state);
-    qor::ParsedState parsed;
-    qor::readStateBlob (state.getData(), state.getSize(), parsed);
-    qor::StoredClip clip;
-    clip.basisRate = kRate;
-    clip.pinPos = 0;
-    clip.audio.makeCopyOf (audio);
-    const auto blob = qor::writeStateBlob ({ *parsed.find ("TREE"), { "CLIP", qor::encodeClip (clip) } });
-    proc.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
 void BM_Frame (benchmark::State& state)
@@ -88,7 +73,7 @@ void BM_Branch (benchmark::State& state)
     set (proc, "speed", branch == livePitch ? 0.0f : 25.0f);
     set (proc, "pitch", branch == livePitch ? 7.0f : 3.0f);
     if (branch != livePitch)
-        pinClip (proc, track);
+        qor::pinLearnedClip (proc, track, 0, kRate);   // pinned at 0 on a looped 60 s timeline
     if (branch == ownTransport)
     {
         host.run (blockSize);

@@ -115,21 +115,12 @@ void applyOfflineChain (juce::AudioBuffer<float>& buffer, const OfflineChainInpu
         }
     }
 
-    const double rate = in.sampleRate > 1000.0 ? in.sampleRate : 48000.0;
-    if (in.chain.eq)
-    {
-        EqStage eq;
-        eq.prepare (rate);
-        eq.setParams (in.chain.locut, in.chain.hicut, in.chain.loslope, in.chain.hislope, in.chain.tone, in.chain.shelf);
-        eq.process (left, right, n);
-    }
-    if (in.chain.tape)
+    // Filter then tape on fresh stages: a new chain is exactly that.
+    if (in.chain.eq || in.chain.tape)
     {
         auto fresh = std::make_unique<EffectChain>();
-        fresh->prepare (rate);
-        ChainSettings tapeOnly = in.chain;
-        tapeOnly.eq = false;
-        fresh->process (tapeOnly, left, right, n);
+        fresh->prepare (in.sampleRate);
+        fresh->process (in.chain, left, right, n);
     }
 
     const float gain = std::pow (10.0f, in.outDb * 0.05f);

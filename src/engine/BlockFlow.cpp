@@ -3,6 +3,11 @@
 
 #include "plugin/Parameters.h"
 
+int QORProcessor::stretchScratchSize (int blockSize) const noexcept
+{
+    return 16 * (play.stretchOutLatency + blockSize) + play.stretchInLatency + 4096;
+}
+
 void QORProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
 {
     // The timer's clip work and the clip calls wait while the buffers they
@@ -24,7 +29,7 @@ void QORProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     play = {};
     play.stretchInLatency = stretch.inputLatency();
     play.stretchOutLatency = stretch.outputLatency();
-    stretchScratch.setSize (2, 16 * (play.stretchOutLatency + blockSize) + play.stretchInLatency + 4096, false, true, false);
+    stretchScratch.setSize (2, stretchScratchSize (blockSize), false, true, false);
     stretchScratch.clear();
     ducker.reset();
     scDuckAmount = 0.0f;
@@ -137,19 +142,14 @@ qor::WetReport QORProcessor::renderWet (const qor::BlockParams& p, const qor::Ho
     return wet;
 }
 
-float QORProcessor::sidechainDuck (juce::AudioBuffer<float>& buffer, const qor::BlockParams& p, int numSamples)
+float QORProcessor::sidechainDuck (const float* l, const float* r, const qor::BlockParams& p, int numSamples)
 {
-    const bool active = p.scdrive != qor::scDrives::off && getBusCount (true) > 1
-                        && getChannelCountOfBus (true, 1) > 0;
-    if (! active)
+    if (l == nullptr || p.scdrive == qor::scDrives::off)
     {
         ducker.reset();
         duckLevel.store (0.0f);
         return 0.0f;
     }
-    auto side = getBusBuffer (buffer, true, 1);
-    const float* l = side.getReadPointer (0);
-    const float* r = side.getReadPointer (side.getNumChannels() > 1 ? 1 : 0);
     const float duck = ducker.process (l, r, numSamples, qor::choiceIndex (params.scresp->load()), params.scthresh->load(),
                                        params.scknee->load(), (float) sampleRate);
     duckLevel.store (duck);
@@ -165,10 +165,10 @@ void QORProcessor::updateTransposition (float semitones)
     }
 }
 
-void QORProcessor::finalMix (const qor::WetReport& wet, const qor::HostTransportInfo& host, const float* inL,
-                             const float* inR, float* outL, float* outR, int numSamples)
+void QORProcessor::finalMix (const qor::BlockParams& p, const qor::WetReport& wet, const qor::HostTransportInfo& host,
+                             const float* inL, const float* inR, float* outL, float* outR, int numSamples)
 {
-    const bool inputOn = qor::switchOn (params.input->load());
+    const bool inputOn = p.input;
     const bool wholeBlockWet = wet.ownTransportWrote || wet.livePathWrote;
 
     const float* wetL = wetBuf.getReadPointer (0);
@@ -235,6 +235,17 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     const float* inR = mainIn.getReadPointer (mainIn.getNumChannels() > 1 ? 1 : 0);
     float* outL = mainOut.getWritePointer (0);
     float* outR = mainOut.getNumChannels() > 1 ? mainOut.getWritePointer (1) : nullptr;
+    const float* sideL = nullptr;
+    const float* sideR = nullptr;
+    if (getBusCount (true) > 1)
+    {
+        auto side = getBusBuffer (buffer, true, 1);
+        if (side.getNumChannels() > 0)
+        {
+            sideL = side.getReadPointer (0);
+            sideR = side.getReadPointer (side.getNumChannels() > 1 ? 1 : 0);
+        }
+    }
 
     const auto host = qor::readHostTransport (getPlayHead());
     followHostTransport (host, n);
@@ -251,7 +262,7 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
     const auto p = snapshotParameters();
 
-    scDuckAmount = sidechainDuck (buffer, p, n);
+    scDuckAmount = sidechainDuck (sideL, sideR, p, n);
     float speed = p.speed;
     if (p.scdrive == qor::scDrives::speed)
         speed = std::clamp (speed + 50.0f * scDuckAmount, -75.0f, 300.0f);
@@ -280,27 +291,15 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         lastMode = p.mode;
     }
 
-    {
-        // Learn source: the main input, or the sidechain when chosen and present.
-        const float* srcL = inL;
-        const float* srcR = inR;
-        if (p.source == 1 && getBusCount (true) > 1)
-        {
-            auto side = getBusBuffer (buffer, true, 1);
-            if (side.getNumChannels() > 0)
-            {
-                srcL = side.getReadPointer (0);
-                srcR = side.getReadPointer (side.getNumChannels() > 1 ? 1 : 0);
-            }
-        }
-        learnPass (srcL, srcR, n, host, learnLengthSamples (p.learnlen));
-    }
+    // Learn source: the main input, or the sidechain when chosen and present.
+    const bool learnFromSide = p.source == 1 && sideL != nullptr;
+    learnPass (learnFromSide ? sideL : inL, learnFromSide ? sideR : inR, n, host, learnLengthSamples (p.learnlen));
 
     if (wetBuf.getNumSamples() < n)
     {
         // A host block beyond the prepared size: grow once, outside the norm.
         wetBuf.setSize (2, n, false, false, true);
-        stretchScratch.setSize (2, 16 * (play.stretchOutLatency + n) + play.stretchInLatency + 4096, false, true, true);
+        stretchScratch.setSize (2, stretchScratchSize (n), false, true, true);
         play.scratchClear = false;
     }
     wetBuf.clear (0, n);
@@ -310,7 +309,7 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     speedSt.store ((float) glide.semitonesNow());
     hostPlaying.store (host.playing ? 1 : 0);
 
-    finalMix (wet, host, inL, inR, outL, outR, n);
+    finalMix (p, wet, host, inL, inR, outL, outR, n);
     applyChain (p, outL, outR, n);
     applyOutputGain (outL, outR, n);
 }

@@ -58,8 +58,6 @@ BlockParams BlockParams::read (const ParamRefs& r) noexcept
     p.mixPercent = r.mix->load();
     p.learnlen = choiceIndex (r.learnlen->load());
     p.source = choiceIndex (r.source->load());
-    p.eq = switchOn (r.eq->load());
-    p.tape = switchOn (r.tape->load());
     return p;
 }
 } // namespace qor

@@ -62,8 +62,6 @@ struct BlockParams
     float mixPercent = 100.0f;
     int learnlen = 0;
     int source = 0;
-    bool eq = false;
-    bool tape = false;
 
     static BlockParams read (const ParamRefs& refs) noexcept;
 };

@@ -28,7 +28,7 @@ public:
             return jobHasFinished;
         auto result = std::make_shared<qor::ExportResult>();
         result->audio = processor.renderExport (*clip, mode, speed, pitch);
-        result->sampleRate = processor.getSampleRate() > 1000.0 ? processor.getSampleRate() : 48000.0;
+        result->sampleRate = processor.renderRate();
         result->generation = generation;
         if (alive->load() && ! shouldExit())
             processor.publishExport (std::move (result));
@@ -45,6 +45,11 @@ private:
 };
 } // namespace
 
+double QORProcessor::renderRate() const noexcept
+{
+    return getSampleRate() > 1000.0 ? getSampleRate() : 48000.0;
+}
+
 juce::AudioBuffer<float> QORProcessor::renderExport (const Hit& clip, int mode, float speed, float pitch)
 {
     qor::RenderSettings s;
@@ -53,7 +58,7 @@ juce::AudioBuffer<float> QORProcessor::renderExport (const Hit& clip, int mode, 
     s.pitch = pitch;
     s.motion = on (*this, "motion");
     s.pitchLaneOn = mode == 0 && on (*this, "plane");
-    s.sampleRate = getSampleRate() > 1000.0 ? getSampleRate() : 48000.0;
+    s.sampleRate = renderRate();
     s.motionLane = &motionLane;
     s.pitchLane = &pitchLane;
 
@@ -63,8 +68,6 @@ juce::AudioBuffer<float> QORProcessor::renderExport (const Hit& clip, int mode, 
 
     qor::OfflineChainInput chainIn;
     chainIn.chain = qor::readChainSettings (params);
-    chainIn.chain.eq = on (*this, "eq");
-    chainIn.chain.tape = on (*this, "tape");
     chainIn.clip = &clip.audio;
     chainIn.clipLength = clip.length();
     chainIn.mix = raw (*this, "mix");

@@ -96,6 +96,8 @@ public:
     bool startExportRender();
     void publishExport (std::shared_ptr<qor::ExportResult> result);
     std::shared_ptr<const qor::ExportResult> latestExport() const;
+    // The rate renders run at: the host's, or 48 kHz before one is known.
+    double renderRate() const noexcept;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
@@ -112,12 +114,14 @@ private:
     qor::BlockParams snapshotParameters() const;
     qor::WetReport renderWet (const qor::BlockParams& params, const qor::HostTransportInfo& host,
                               const float* inL, const float* inR, int numSamples);
-    float sidechainDuck (juce::AudioBuffer<float>& buffer, const qor::BlockParams& p, int numSamples);
+    // l and r are the sidechain's channels, null when the bus is absent or off.
+    float sidechainDuck (const float* l, const float* r, const qor::BlockParams& p, int numSamples);
     void updateTransposition (float semitones);
 
     // Clip playback (engine/Playback.cpp, engine/OwnTransport.cpp, engine/LivePath.cpp)
     double laneSt (double frac) const noexcept { return qor::readLane (motionLane, frac); }
     double laneTarget (const qor::BlockParams& p, double frac) const noexcept;
+    int stretchScratchSize (int blockSize) const noexcept;
     void clipInputs (const Hit& hit, int first, int count, const float* (&inputs)[2]);
     void seedStretchFrom (const Hit& hit, double pos, double ratio);
     void stretchSegment (const Hit& hit, int n, double ratio, juce::AudioBuffer<float>& out, int outOffset);
@@ -127,7 +131,7 @@ private:
     bool renderOwnTransport (const Hit& hit, const qor::BlockParams& p, int n);
     bool renderLivePath (const qor::BlockParams& p, const float* inL, const float* inR, int n);
     void publishPlayPosition (double clipFraction);
-    void finalMix (const qor::WetReport& wet, const qor::HostTransportInfo& host, const float* inL,
+    void finalMix (const qor::BlockParams& p, const qor::WetReport& wet, const qor::HostTransportInfo& host, const float* inL,
                    const float* inR, float* outL, float* outR, int numSamples);
     void applyChain (const qor::BlockParams& params, float* outL, float* outR, int numSamples);
     void applyOutputGain (float* outL, float* outR, int numSamples);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ClipState.h"
+#include "host/PinnedClip.h"
 #include "support/LearnHarness.h"
 
 namespace qortest
@@ -31,21 +31,7 @@ public:
 protected:
     void pinClip (const juce::AudioBuffer<float>& audio, int64_t spot)
     {
-        juce::MemoryBlock state;
-        proc.getStateInformation (state);
-        qor::ParsedState parsed;
-        ASSERT_TRUE (qor::readStateBlob (state.getData(), state.getSize(), parsed));
-        qor::StoredClip clip;
-        clip.basisRate = host.getSampleRate();
-        clip.pinPos = spot;
-        clip.audio.makeCopyOf (audio);
-        if (clip.audio.getNumChannels() == 1)
-        {
-            clip.audio.setSize (2, audio.getNumSamples(), true);
-            clip.audio.copyFrom (1, 0, audio, 0, 0, audio.getNumSamples());
-        }
-        const auto blob = qor::writeStateBlob ({ *parsed.find ("TREE"), { "CLIP", qor::encodeClip (clip) } });
-        proc.setStateInformation (blob.getData(), (int) blob.getSize());
+        ASSERT_TRUE (qor::pinLearnedClip (proc, audio, spot, host.getSampleRate()));
     }
 
     static juce::AudioBuffer<float> noise (int n, unsigned seed = 7)

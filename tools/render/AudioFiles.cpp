@@ -1,5 +1,7 @@
 #include "render/AudioFiles.h"
 
+#include "engine/ClipHit.h"
+
 namespace qor
 {
 bool readAudioFile (const juce::File& file, LoadedAudio& out, juce::String& error)
@@ -39,17 +41,7 @@ juce::AudioBuffer<float> resampled (const juce::AudioBuffer<float>& in, double f
     if (fromRate == toRate)
         return in;
     const double ratio = fromRate / toRate;
-    const int outLength = (int) std::ceil (in.getNumSamples() / ratio);
-    juce::AudioBuffer<float> out (in.getNumChannels(), outLength);
-    for (int c = 0; c < in.getNumChannels(); ++c)
-    {
-        // Pad the source so the interpolator never reads past its end.
-        juce::HeapBlock<float> padded ((size_t) in.getNumSamples() + 16, true);
-        std::copy (in.getReadPointer (c), in.getReadPointer (c) + in.getNumSamples(), padded.get());
-        juce::LagrangeInterpolator interp;
-        interp.process (ratio, padded.get(), out.getWritePointer (c), outLength);
-    }
-    return out;
+    return lagrangeResample (in, ratio, (int) std::ceil (in.getNumSamples() / ratio));
 }
 
 bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,

@@ -14,7 +14,7 @@ struct LoadedAudio
 // with a message when the file is missing, unreadable or empty.
 bool readAudioFile (const juce::File& file, LoadedAudio& out, juce::String& error);
 
-// Resamples with the framework's Lagrange interpolator.
+// Resamples with the framework's Lagrange interpolator (as clips are).
 juce::AudioBuffer<float> resampled (const juce::AudioBuffer<float>& in, double fromRate, double toRate);
 
 // Writes 32-bit float WAV.

@@ -11,10 +11,7 @@ namespace qorvalidate
 {
 namespace
 {
-// Full-scale input may legitimately come out near +30 dB with every gain
-// stage at its top (dry plus a peaky stretched wet, +6 dB tone, +12 dB out);
-// +36 dB over full scale is a fault.
-constexpr float kBound = 64.0f;
+constexpr float kBound = kOutputBound;
 
 // The plug-in's own parameters (a host adds its bypass at the end).
 juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioProcessor& p)

@@ -58,7 +58,7 @@ void checkInProcessSoak (Report& r, const Options& o)
                     default: break;
                 }
                 host.process (512, &block);
-                audioProblem = checkOutput (block, 64.0f);   // as the other checks: +36 dB over full scale
+                audioProblem = checkOutput (block, kOutputBound);
                 hostAction.store (i);
             }
             running.store (false);

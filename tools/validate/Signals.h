@@ -24,6 +24,11 @@ inline juce::AudioBuffer<float> makeSignal (Signal s, int channels, int n, doubl
     return b;
 }
 
+// Full-scale input may legitimately come out near +30 dB with every gain
+// stage at its top (dry plus a peaky stretched wet, +6 dB tone, +12 dB out);
+// +36 dB over full scale is a fault.
+inline constexpr float kOutputBound = 64.0f;
+
 // Empty when every sample is finite, normal (or zero) and within the bound.
 inline juce::String checkOutput (const juce::AudioBuffer<float>& b, float bound)
 {
