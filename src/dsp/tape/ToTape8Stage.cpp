@@ -24,36 +24,58 @@ void ToTape8Stage::reset() noexcept
 void ToTape8Stage::process (float* left, float* right, int numSamples) noexcept
 {
     const auto k = ToTapeCoefficients::from (params, sampleRate);
-    for (int i = 0; i < numSamples; ++i)
+    for (int at = 0; at < numSamples; at += ToTapeCore::kChunk)
     {
-        double x[2] = { left[i], right != nullptr ? right[i] : left[i] };
-        tape.front (x, k);
-
-        double lowsSat[2], highs[2], highsCos[2];
-        for (int c = 0; c < 2; ++c)
+        const int n = std::min (ToTapeCore::kChunk, numSamples - at);
+        ToTapeCore::Chunk x;
+        ToTapeCore::NoiseChunk noiseAfter;
+        for (int i = 0; i < n; ++i)
         {
-            midIir[c] = midIir[c] * (1.0 - k.midFreq) + x[c] * k.midFreq;
-            highs[c] = x[c] - midIir[c];
-            double lows = midIir[c];
-            if (k.subFreq > 0.0)
-            {
-                lowCutIir[c] = lowCutIir[c] * (1.0 - k.subFreq) + midIir[c] * k.subFreq;
-                lows = midIir[c] - lowCutIir[c];
-            }
-            lowsSat[c] = std::sin (std::clamp (lows, -1.57079633, 1.57079633));
-            highsCos[c] = std::cos (std::min (std::abs (highs[c]) * 1.57079633, 1.57079633));
+            x[0][i] = left[at + i];
+            x[1][i] = right != nullptr ? right[at + i] : left[at + i];
         }
+        tape.front (x, n, k, noiseAfter);
         for (int c = 0; c < 2; ++c)
+            middle (c, x[c], n, k);
+        for (int i = 0; i < n; ++i)
         {
-            const double bump = k.headBumpMix > 0.0 ? tape.headBump (c, lowsSat[c], k) : 0.0;
-            const double sign = highs[c] > 0.0 ? 1.0 : (highs[c] < 0.0 ? -1.0 : 0.0);
-            double y = highs[c] - sign * (1.0 - highsCos[c]) + lowsSat[c] + bump * k.headBumpMix;
-            x[c] = std::clamp (tape.back (c, y, k), -4.0, 4.0);
+            left[at + i] = (float) clipper[0].run (x[0][i]);
+            const float r = (float) clipper[1].run (x[1][i]);
+            if (right != nullptr)
+                right[at + i] = r;
         }
-        left[i] = (float) clipper[0].run (x[0]);
-        const float r = (float) clipper[1].run (x[1]);
-        if (right != nullptr)
-            right[i] = r;
     }
+}
+
+void ToTape8Stage::middle (int c, double* x, int n, const ToTapeCoefficients& k) noexcept
+{
+    double lows[ToTapeCore::kChunk], highs[ToTapeCore::kChunk];
+    for (int i = 0; i < n; ++i)
+    {
+        midIir[c] = midIir[c] * (1.0 - k.midFreq) + x[i] * k.midFreq;
+        highs[i] = x[i] - midIir[c];
+        lows[i] = midIir[c];
+        if (k.subFreq > 0.0)
+        {
+            lowCutIir[c] = lowCutIir[c] * (1.0 - k.subFreq) + midIir[c] * k.subFreq;
+            lows[i] = midIir[c] - lowCutIir[c];
+        }
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        // Lows saturate through a sine, highs lose what a cosine takes.
+        lows[i] = std::sin (std::clamp (lows[i], -1.57079633, 1.57079633));
+        const double highsCos = std::cos (std::min (std::abs (highs[i]) * 1.57079633, 1.57079633));
+        const double sign = highs[i] > 0.0 ? 1.0 : (highs[i] < 0.0 ? -1.0 : 0.0);
+        x[i] = highs[i] - sign * (1.0 - highsCos) + lows[i];
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const double bump = k.headBumpMix > 0.0 ? tape.headBump (c, lows[i], k) : 0.0;
+        x[i] += bump * k.headBumpMix;
+    }
+    tape.back (c, x, n, k);
+    for (int i = 0; i < n; ++i)
+        x[i] = std::clamp (x[i], -4.0, 4.0);
 }
 } // namespace qor

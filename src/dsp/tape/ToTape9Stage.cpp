@@ -59,9 +59,9 @@ double ToTape9Stage::Cascade::run (double x, int depth, int pos) noexcept
     return stage (b2, x, pos);
 }
 
-double ToTape9Stage::knee (int c) const noexcept
+double ToTape9Stage::knee (uint32_t noise) noexcept
 {
-    return 1.0 - 0.076 * (double) tape.noise[c] / 4294967295.0;
+    return 1.0 - 0.076 * (double) noise / 4294967295.0;
 }
 
 void ToTape9Stage::process (float* left, float* right, int numSamples) noexcept
@@ -70,37 +70,62 @@ void ToTape9Stage::process (float* left, float* right, int numSamples) noexcept
     const int spacing = std::clamp ((int) std::floor (k.os), 1, 16);
     const int depth = (int) std::floor (2.0 * k.os);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int at = 0; at < numSamples; at += ToTapeCore::kChunk)
     {
-        double x[2] = { left[i], right != nullptr ? right[i] : left[i] };
-        tape.front (x, k);
-
-        if (avgPos >= 32)
-            avgPos = 0;
+        const int n = std::min (ToTapeCore::kChunk, numSamples - at);
+        ToTapeCore::Chunk x;
+        ToTapeCore::NoiseChunk noiseAfter;
+        for (int i = 0; i < n; ++i)
+        {
+            x[0][i] = left[at + i];
+            x[1][i] = right != nullptr ? right[at + i] : left[at + i];
+        }
+        tape.front (x, n, k, noiseAfter);
+        const int startPos = avgPos;
         for (int c = 0; c < 2; ++c)
         {
-            double h = std::clamp (hysteresis[c] + x[c] * std::abs (x[c]), -0.011449, 0.011449) * 0.999;
-            hysteresis[c] = h;
-            const double a = 1.0 - std::abs (x[c]);
-            const double y = x[c] + h * a * a * 0.012;
-
-            const double a1 = first[c].run (y, depth, avgPos);
-            const double s = std::min (std::abs (prevAverage[c] - y) * 0.12 * k.os, 1.0);
-            prevAverage[c] = a1;
-            const double z = std::clamp (y * (1.0 - 2.0 * s) + a1 * 2.0 * s, -kSatLimit, kSatLimit);
-            const double sat = saturate (z);
-            const double a2 = second[c].run (sat, depth, avgPos);
-            const double final = sat * (1.0 - 2.0 * s) + a2 * 2.0 * s;
-
-            const double bump = k.headBumpMix > 0.0 ? tape.headBump (c, final, k) : 0.0;
-            x[c] = tape.back (c, final + bump * k.headBumpMix, k);
+            avgPos = startPos;
+            middle (c, x[c], n, k, depth);
         }
-        ++avgPos;
-
-        left[i] = (float) clipper[0].run (x[0], knee (0), spacing);
-        const float r = (float) clipper[1].run (x[1], knee (1), spacing);
-        if (right != nullptr)
-            right[i] = r;
+        for (int i = 0; i < n; ++i)
+        {
+            left[at + i] = (float) clipper[0].run (x[0][i], knee (noiseAfter[0][i]), spacing);
+            const float r = (float) clipper[1].run (x[1][i], knee (noiseAfter[1][i]), spacing);
+            if (right != nullptr)
+                right[at + i] = r;
+        }
     }
+}
+
+void ToTape9Stage::middle (int c, double* x, int n, const ToTapeCoefficients& k, int depth) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        // Hysteresis: a leaky, limited memory of the signed square.
+        const double h = std::clamp (hysteresis[c] + x[i] * std::abs (x[i]), -0.011449, 0.011449) * 0.999;
+        hysteresis[c] = h;
+        const double a = 1.0 - std::abs (x[i]);
+        x[i] = x[i] + h * a * a * 0.012;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        if (avgPos >= 32)
+            avgPos = 0;
+        const double y = x[i];
+        const double a1 = first[c].run (y, depth, avgPos);
+        const double s = std::min (std::abs (prevAverage[c] - y) * 0.12 * k.os, 1.0);
+        prevAverage[c] = a1;
+        const double z = std::clamp (y * (1.0 - 2.0 * s) + a1 * 2.0 * s, -kSatLimit, kSatLimit);
+        const double sat = saturate (z);
+        const double a2 = second[c].run (sat, depth, avgPos);
+        x[i] = sat * (1.0 - 2.0 * s) + a2 * 2.0 * s;
+        ++avgPos;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        const double bump = k.headBumpMix > 0.0 ? tape.headBump (c, x[i], k) : 0.0;
+        x[i] = x[i] + bump * k.headBumpMix;
+    }
+    tape.back (c, x, n, k);
 }
 } // namespace qor

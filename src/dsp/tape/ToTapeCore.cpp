@@ -62,23 +62,34 @@ ToTapeCoefficients ToTapeCoefficients::from (const ToTapeParams& p, double sampl
     return k;
 }
 
-double ToTapeCore::Compander::run (double x, double freq, double amount, double kNow, double kSlew) noexcept
+void ToTapeCore::Compander::run (double* x, int n, double freq, double amount, double kNow, double kSlew) noexcept
 {
-    iir = iir * (1.0 - freq) + x * freq;
-    const double d = x - iir;
-    const double e = kNow * d + slew;
-    slew = kSlew * d;
-    const double c = std::clamp (e, -1.0, 1.0);
-    if (c != 0.0)
+    // The follower and slew carry from sample to sample; the logarithmic
+    // weighting in between does not, so it runs as a loop of its own.
+    double c[kChunk], m[kChunk];
+    for (int i = 0; i < n; ++i)
     {
-        double m = std::abs (c);
-        const double k = std::log (255.0 * m + 1.0) / 2.40823996531;
-        if (k > 0.0)
-            m /= k;
-        avg = avg * (1.0 - freq) + m * freq;
-        x += c * avg * amount;
+        iir = iir * (1.0 - freq) + x[i] * freq;
+        const double d = x[i] - iir;
+        const double e = kNow * d + slew;
+        slew = kSlew * d;
+        c[i] = std::clamp (e, -1.0, 1.0);
     }
-    return x;
+    for (int i = 0; i < n; ++i)
+    {
+        m[i] = std::abs (c[i]);
+        const double k = std::log (255.0 * m[i] + 1.0) / 2.40823996531;
+        if (k > 0.0)
+            m[i] /= k;
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        if (c[i] != 0.0)
+        {
+            avg = avg * (1.0 - freq) + m[i] * freq;
+            x[i] += c[i] * avg * amount;
+        }
+    }
 }
 
 void ToTapeCore::reset (uint32_t seedLeft, uint32_t seedRight) noexcept
@@ -90,64 +101,92 @@ void ToTapeCore::reset (uint32_t seedLeft, uint32_t seedRight) noexcept
     noise[1] = seedRight;
 }
 
-double ToTapeCore::guard (int c, double x) const noexcept
+void ToTapeCore::front (Chunk& x, int n, const ToTapeCoefficients& k, NoiseChunk& noiseAfter) noexcept
 {
-    return std::abs (x) < 1.18e-23 ? (double) noise[c] * 1.18e-17 : x;
-}
-
-void ToTapeCore::front (double (&x)[2], const ToTapeCoefficients& k) noexcept
-{
-    for (int c = 0; c < 2; ++c)
-    {
-        x[c] = guard (c, x[c]);
-        if (k.inputGain != 1.0)
-            x[c] *= k.inputGain;
-        x[c] = ch[c].enc.run (x[c], k.encodeFreq, k.encodeAmount, 2.848, 1.152);
-    }
-    if (k.flutterSamples > 0.0)
-        flutter (x[0], x[1], k);
-}
-
-double ToTapeCore::back (int c, double x, const ToTapeCoefficients& k) noexcept
-{
-    x = ch[c].dec.run (x, k.decodeFreq, k.decodeAmount, 2.628, 1.372);
-    return k.outputGain != 1.0 ? x * k.outputGain : x;
-}
-
-void ToTapeCore::flutter (double& left, double& right, const ToTapeCoefficients& k) noexcept
-{
-    if ((unsigned) writeCount >= 1000u)
-        writeCount = 999;
-    double* x[2] = { &left, &right };
-    for (int c = 0; c < 2; ++c)
-    {
-        auto& me = ch[c];
-        auto& other = ch[1 - c];
-        me.delayLine[writeCount] = *x[c];
-        const double s = std::sin (me.sweep);
-        me.sweep += me.nextMax * k.flutterRate;
-        if (me.sweep > kTwoPi)
+    const bool flutterOn = k.flutterSamples > 0.0;
+    Chunk sweepSin;
+    NoiseChunk noiseBefore;
+    if (flutterOn)
+        modulate (n, k, sweepSin, noiseBefore, noiseAfter);
+    else
+        for (int c = 0; c < 2; ++c)
         {
-            me.sweep -= kTwoPi;
-            const uint32_t old = noise[c];
-            noise[c] = xorshift (old);
-            const double t = std::sin (other.sweep + other.nextMax);
-            const double fromOld = 0.24 + 0.74 * (double) old / 4294967295.0;
-            const double fromNew = 0.24 + 0.74 * (double) noise[c] / 4294967295.0;
-            me.nextMax = std::abs (fromOld - t) < std::abs (fromNew - t) ? fromOld : fromNew;
+            std::fill (noiseBefore[c], noiseBefore[c] + n, noise[c]);
+            std::fill (noiseAfter[c], noiseAfter[c] + n, noise[c]);
         }
-        const double offset = k.flutterSamples + s * k.flutterSamples;
-        const double whole = std::floor (offset);
-        int i0 = writeCount + (int) whole;
-        if (i0 >= 1000)
-            i0 -= 1000;
-        int i1 = i0 + 1;
-        if (i1 >= 1000)
-            i1 -= 1000;
-        const double f = offset - whole;
-        *x[c] = (1.0 - f) * me.delayLine[i0] + f * me.delayLine[i1];
+
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            // Digital silence becomes a tiny value from the channel's noise.
+            double v = std::abs (x[c][i]) < 1.18e-23 ? (double) noiseBefore[c][i] * 1.18e-17 : x[c][i];
+            x[c][i] = k.inputGain != 1.0 ? v * k.inputGain : v;
+        }
+        ch[c].enc.run (x[c], n, k.encodeFreq, k.encodeAmount, 2.848, 1.152);
     }
-    writeCount -= 1;
+    if (flutterOn)
+        delay (x, n, k, sweepSin);
+}
+
+void ToTapeCore::back (int c, double* x, int n, const ToTapeCoefficients& k) noexcept
+{
+    ch[c].dec.run (x, n, k.decodeFreq, k.decodeAmount, 2.628, 1.372);
+    if (k.outputGain != 1.0)
+        for (int i = 0; i < n; ++i)
+            x[i] *= k.outputGain;
+}
+
+void ToTapeCore::modulate (int n, const ToTapeCoefficients& k, Chunk& sweepSin, NoiseChunk& noiseBefore, NoiseChunk& noiseAfter) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        noiseBefore[0][i] = noise[0];
+        noiseBefore[1][i] = noise[1];
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& me = ch[c];
+            const auto& other = ch[1 - c];
+            sweepSin[c][i] = std::sin (me.sweep);
+            me.sweep += me.nextMax * k.flutterRate;
+            if (me.sweep > kTwoPi)
+            {
+                me.sweep -= kTwoPi;
+                const uint32_t old = noise[c];
+                noise[c] = xorshift (old);
+                const double t = std::sin (other.sweep + other.nextMax);
+                const double fromOld = 0.24 + 0.74 * (double) old / 4294967295.0;
+                const double fromNew = 0.24 + 0.74 * (double) noise[c] / 4294967295.0;
+                me.nextMax = std::abs (fromOld - t) < std::abs (fromNew - t) ? fromOld : fromNew;
+            }
+            noiseAfter[c][i] = noise[c];
+        }
+    }
+}
+
+void ToTapeCore::delay (Chunk& x, int n, const ToTapeCoefficients& k, const Chunk& sweepSin) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        if ((unsigned) writeCount >= 1000u)
+            writeCount = 999;
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& line = ch[c].delayLine;
+            line[writeCount] = x[c][i];
+            const double offset = k.flutterSamples + sweepSin[c][i] * k.flutterSamples;
+            const double whole = std::floor (offset);
+            int i0 = writeCount + (int) whole;
+            if (i0 >= 1000)
+                i0 -= 1000;
+            int i1 = i0 + 1;
+            if (i1 >= 1000)
+                i1 -= 1000;
+            const double f = offset - whole;
+            x[c][i] = (1.0 - f) * line[i0] + f * line[i1];
+        }
+        writeCount -= 1;
+    }
 }
 
 double ToTapeCore::headBump (int c, double drive, const ToTapeCoefficients& k) noexcept

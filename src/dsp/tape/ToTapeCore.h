@@ -27,12 +27,24 @@ struct ToTapeCoefficients
 
 // The front and back the two stages share: compander, flutter, head-bump
 // band-passes and the noise generators, on one channel pair.
+//
+// The stages run a block in chunks of up to kChunk samples and each step over
+// the whole chunk before the next step. Every channel still sees its samples
+// in order through every step, so the result is the same as running the steps
+// sample by sample; but each loop carries only a short recursion from one
+// sample to the next, which lets the processor overlap the long per-sample
+// arithmetic (log, sine, divisions) of neighbouring samples.
 struct ToTapeCore
 {
+    static constexpr int kChunk = 64;
+    using Chunk = double[2][kChunk];
+    using NoiseChunk = uint32_t[2][kChunk];
+
     struct Compander
     {
         double iir = 0.0, slew = 0.0, avg = 1.0;
-        double run (double x, double freq, double amount, double kNow, double kSlew) noexcept;
+        // n <= kChunk samples in place.
+        void run (double* x, int n, double freq, double amount, double kNow, double kSlew) noexcept;
     };
 
     struct Channel
@@ -50,16 +62,21 @@ struct ToTapeCore
     uint32_t noise[2] = {};
 
     void reset (uint32_t seedLeft, uint32_t seedRight) noexcept;
-    // Flutter on the pair (left and right values in place).
-    void flutter (double& left, double& right, const ToTapeCoefficients& k) noexcept;
-    // Head-bump accumulator and its two band-passes for one channel.
-    double headBump (int c, double drive, const ToTapeCoefficients& k) noexcept;
-    // Digital silence becomes a tiny value from the channel's noise.
-    double guard (int c, double x) const noexcept;
 
-    // The shared front: guard, input gain, encode compander, then flutter.
-    void front (double (&x)[2], const ToTapeCoefficients& k) noexcept;
-    // The shared back of one channel: decode compander and output gain.
-    double back (int c, double x, const ToTapeCoefficients& k) noexcept;
+    // The shared front on n samples of both channels in place: guard, input
+    // gain, encode compander, then flutter. noiseAfter receives each
+    // channel's noise state as it stands after each sample's flutter step.
+    void front (Chunk& x, int n, const ToTapeCoefficients& k, NoiseChunk& noiseAfter) noexcept;
+    // The shared back on n samples of one channel: decode compander and output gain.
+    void back (int c, double* x, int n, const ToTapeCoefficients& k) noexcept;
+    // Head-bump accumulator and its two band-passes for one channel sample.
+    double headBump (int c, double drive, const ToTapeCoefficients& k) noexcept;
+
+private:
+    // The flutter modulators do not depend on the audio: their sine values,
+    // and the noise states before and after every sample, for n samples.
+    void modulate (int n, const ToTapeCoefficients& k, Chunk& sweepSin, NoiseChunk& noiseBefore, NoiseChunk& noiseAfter) noexcept;
+    // The flutter delay lines read at the modulated offsets.
+    void delay (Chunk& x, int n, const ToTapeCoefficients& k, const Chunk& sweepSin) noexcept;
 };
 } // namespace qor
