@@ -21,6 +21,14 @@ endif()
 
 # Warnings for our own sources only (JUCE's module sources compile in the same targets).
 set(QOR_WARNINGS -Wall -Wextra)
+# Source properties are scoped by directory: set them where the targets live.
 function(qor_own_sources)
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${QOR_WARNINGS}")
+    set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY COMPILE_OPTIONS ${QOR_WARNINGS})
+endfunction()
+
+# Per-sample DSP loops with selects: floating-point operations never trap in
+# our audio code, and saying so lets the compiler turn the selects into
+# branch-free vector code (results are unchanged).
+function(qor_vector_sources)
+    set_property(SOURCE ${ARGN} DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
 endfunction()

@@ -1,5 +1,7 @@
 #include "dsp/tape/ToTape8Stage.h"
 
+#include "dsp/tape/TapeMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -64,8 +66,8 @@ void ToTape8Stage::middle (int c, double* x, int n, const ToTapeCoefficients& k)
     for (int i = 0; i < n; ++i)
     {
         // Lows saturate through a sine, highs lose what a cosine takes.
-        lows[i] = std::sin (std::clamp (lows[i], -1.57079633, 1.57079633));
-        const double highsCos = std::cos (std::min (std::abs (highs[i]) * 1.57079633, 1.57079633));
+        lows[i] = tapemath::sinHalfRange (std::clamp (lows[i], -1.57079633, 1.57079633));
+        const double highsCos = tapemath::cosHalfRange (std::min (std::abs (highs[i]) * 1.57079633, 1.57079633));
         const double sign = highs[i] > 0.0 ? 1.0 : (highs[i] < 0.0 ? -1.0 : 0.0);
         x[i] = highs[i] - sign * (1.0 - highsCos) + lows[i];
     }

@@ -18,6 +18,14 @@ double stage (double (&buf)[N], double x, int pos) noexcept
         sum += v;
     return sum / N;
 }
+
+// The odd saturating polynomial on a limited input (inline for the chunk loop).
+inline double saturatePolynomial (double z) noexcept
+{
+    z = std::clamp (z, -kSatLimit, kSatLimit);
+    const double z2 = z * z, z3 = z2 * z, z5 = z3 * z2, z7 = z5 * z2, z9 = z7 * z2, z11 = z9 * z2;
+    return z - z3 / 6.0 + z5 / 69.0 - z7 / 2530.08 + z9 / 224985.6 - z11 / 9979200.0;
+}
 } // namespace
 
 void ToTape9Stage::prepare (double hostRate)
@@ -41,9 +49,7 @@ void ToTape9Stage::reset() noexcept
 
 double ToTape9Stage::saturate (double z) noexcept
 {
-    z = std::clamp (z, -kSatLimit, kSatLimit);
-    const double z2 = z * z, z3 = z2 * z, z5 = z3 * z2, z7 = z5 * z2, z9 = z7 * z2, z11 = z9 * z2;
-    return z - z3 / 6.0 + z5 / 69.0 - z7 / 2530.08 + z9 / 224985.6 - z11 / 9979200.0;
+    return saturatePolynomial (z);
 }
 
 double ToTape9Stage::Cascade::run (double x, int depth, int pos) noexcept
@@ -87,10 +93,19 @@ void ToTape9Stage::process (float* left, float* right, int numSamples) noexcept
             avgPos = startPos;
             middle (c, x[c], n, k, depth);
         }
+        // The noise, and with it the knee, only moves when a flutter sweep wraps.
+        uint32_t kneeNoise[2] = { noiseAfter[0][0], noiseAfter[1][0] };
+        double kneeNow[2] = { knee (kneeNoise[0]), knee (kneeNoise[1]) };
         for (int i = 0; i < n; ++i)
         {
-            left[at + i] = (float) clipper[0].run (x[0][i], knee (noiseAfter[0][i]), spacing);
-            const float r = (float) clipper[1].run (x[1][i], knee (noiseAfter[1][i]), spacing);
+            for (int c = 0; c < 2; ++c)
+                if (noiseAfter[c][i] != kneeNoise[c])
+                {
+                    kneeNoise[c] = noiseAfter[c][i];
+                    kneeNow[c] = knee (kneeNoise[c]);
+                }
+            left[at + i] = (float) clipper[0].run (x[0][i], kneeNow[0], spacing);
+            const float r = (float) clipper[1].run (x[1][i], kneeNow[1], spacing);
             if (right != nullptr)
                 right[at + i] = r;
         }
@@ -107,6 +122,10 @@ void ToTape9Stage::middle (int c, double* x, int n, const ToTapeCoefficients& k,
         const double a = 1.0 - std::abs (x[i]);
         x[i] = x[i] + h * a * a * 0.012;
     }
+    // The averaging cascades carry from sample to sample, the saturator does
+    // not: it runs as a loop of its own between the two cascades.
+    double z[ToTapeCore::kChunk], slewMix[ToTapeCore::kChunk];
+    const int startPos = avgPos;
     for (int i = 0; i < n; ++i)
     {
         if (avgPos >= 32)
@@ -115,10 +134,19 @@ void ToTape9Stage::middle (int c, double* x, int n, const ToTapeCoefficients& k,
         const double a1 = first[c].run (y, depth, avgPos);
         const double s = std::min (std::abs (prevAverage[c] - y) * 0.12 * k.os, 1.0);
         prevAverage[c] = a1;
-        const double z = std::clamp (y * (1.0 - 2.0 * s) + a1 * 2.0 * s, -kSatLimit, kSatLimit);
-        const double sat = saturate (z);
-        const double a2 = second[c].run (sat, depth, avgPos);
-        x[i] = sat * (1.0 - 2.0 * s) + a2 * 2.0 * s;
+        slewMix[i] = s;
+        z[i] = std::clamp (y * (1.0 - 2.0 * s) + a1 * 2.0 * s, -kSatLimit, kSatLimit);
+        ++avgPos;
+    }
+    for (int i = 0; i < n; ++i)
+        z[i] = saturatePolynomial (z[i]);
+    avgPos = startPos;
+    for (int i = 0; i < n; ++i)
+    {
+        if (avgPos >= 32)
+            avgPos = 0;
+        const double a2 = second[c].run (z[i], depth, avgPos);
+        x[i] = z[i] * (1.0 - 2.0 * slewMix[i]) + a2 * 2.0 * slewMix[i];
         ++avgPos;
     }
     for (int i = 0; i < n; ++i)

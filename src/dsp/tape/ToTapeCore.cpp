@@ -1,5 +1,7 @@
 #include "dsp/tape/ToTapeCore.h"
 
+#include "dsp/tape/TapeMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,10 +79,11 @@ void ToTapeCore::Compander::run (double* x, int n, double freq, double amount, d
     }
     for (int i = 0; i < n; ++i)
     {
-        m[i] = std::abs (c[i]);
-        const double k = std::log (255.0 * m[i] + 1.0) / 2.40823996531;
-        if (k > 0.0)
-            m[i] /= k;
+        // |c| divided by log(255 |c| + 1) / log(256), as one division.
+        const double a = std::abs (c[i]);
+        const double ln = tapemath::logAboveOne (255.0 * a + 1.0);
+        const double weighted = a * 2.40823996531 / ln;   // not used when ln is 0 (a is 0 then)
+        m[i] = ln > 0.0 ? weighted : a;
     }
     for (int i = 0; i < n; ++i)
     {
@@ -147,14 +150,14 @@ void ToTapeCore::modulate (int n, const ToTapeCoefficients& k, Chunk& sweepSin, 
         {
             auto& me = ch[c];
             const auto& other = ch[1 - c];
-            sweepSin[c][i] = std::sin (me.sweep);
+            sweepSin[c][i] = tapemath::sinSweep (me.sweep);
             me.sweep += me.nextMax * k.flutterRate;
             if (me.sweep > kTwoPi)
             {
                 me.sweep -= kTwoPi;
                 const uint32_t old = noise[c];
                 noise[c] = xorshift (old);
-                const double t = std::sin (other.sweep + other.nextMax);
+                const double t = tapemath::sinSweep (other.sweep + other.nextMax);
                 const double fromOld = 0.24 + 0.74 * (double) old / 4294967295.0;
                 const double fromNew = 0.24 + 0.74 * (double) noise[c] / 4294967295.0;
                 me.nextMax = std::abs (fromOld - t) < std::abs (fromNew - t) ? fromOld : fromNew;
