@@ -108,7 +108,7 @@ TEST (ClassicTape, ZeroFlutterDepthLeavesTheDelayLinesAlone)
     for (int i = 0; i < 4800; ++i)
         l[(size_t) i] = r[(size_t) i] = 0.5f * std::sin (i * 0.05f);
     t.process (l.data(), r.data(), 4800);
-    for (double v : t.core().ch[0].delayLine)
+    for (double v : t.core().flutterOf[0].delayLine)
         ASSERT_EQ (v, 0.0);
 }
 

@@ -33,51 +33,48 @@ void ToTape8Stage::process (float* left, float* right, int numSamples) noexcept
         ToTapeCore::NoiseChunk noiseAfter;
         for (int i = 0; i < n; ++i)
         {
-            x[0][i] = left[at + i];
-            x[1][i] = right != nullptr ? right[at + i] : left[at + i];
+            x[i][0] = left[at + i];
+            x[i][1] = right != nullptr ? right[at + i] : left[at + i];
         }
         tape.front (x, n, k, noiseAfter);
-        for (int c = 0; c < 2; ++c)
-            middle (c, x[c], n, k);
+        middle (x, n, k);
+        tape.back (x, n, k);
         for (int i = 0; i < n; ++i)
         {
-            left[at + i] = (float) clipper[0].run (x[0][i]);
-            const float r = (float) clipper[1].run (x[1][i]);
+            left[at + i] = (float) clipper[0].run (std::clamp (x[i][0], -4.0, 4.0));
+            const float r = (float) clipper[1].run (std::clamp (x[i][1], -4.0, 4.0));
             if (right != nullptr)
                 right[at + i] = r;
         }
     }
 }
 
-void ToTape8Stage::middle (int c, double* x, int n, const ToTapeCoefficients& k) noexcept
+void ToTape8Stage::middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients& k) noexcept
 {
-    double lows[ToTapeCore::kChunk], highs[ToTapeCore::kChunk];
+    ToTapeCore::Chunk lows, highs;
     for (int i = 0; i < n; ++i)
-    {
-        midIir[c] = midIir[c] * (1.0 - k.midFreq) + x[i] * k.midFreq;
-        highs[i] = x[i] - midIir[c];
-        lows[i] = midIir[c];
-        if (k.subFreq > 0.0)
+        for (int c = 0; c < 2; ++c)
         {
-            lowCutIir[c] = lowCutIir[c] * (1.0 - k.subFreq) + midIir[c] * k.subFreq;
-            lows[i] = midIir[c] - lowCutIir[c];
+            midIir[c] = midIir[c] * (1.0 - k.midFreq) + x[i][c] * k.midFreq;
+            highs[i][c] = x[i][c] - midIir[c];
+            lows[i][c] = midIir[c];
+            if (k.subFreq > 0.0)
+            {
+                lowCutIir[c] = lowCutIir[c] * (1.0 - k.subFreq) + midIir[c] * k.subFreq;
+                lows[i][c] = midIir[c] - lowCutIir[c];
+            }
         }
-    }
-    for (int i = 0; i < n; ++i)
+    double* xv = &x[0][0];
+    double* lv = &lows[0][0];
+    const double* hv = &highs[0][0];
+    for (int j = 0; j < 2 * n; ++j)
     {
         // Lows saturate through a sine, highs lose what a cosine takes.
-        lows[i] = tapemath::sinHalfRange (std::clamp (lows[i], -1.57079633, 1.57079633));
-        const double highsCos = tapemath::cosHalfRange (std::min (std::abs (highs[i]) * 1.57079633, 1.57079633));
-        const double sign = highs[i] > 0.0 ? 1.0 : (highs[i] < 0.0 ? -1.0 : 0.0);
-        x[i] = highs[i] - sign * (1.0 - highsCos) + lows[i];
+        lv[j] = tapemath::sinHalfRange (std::clamp (lv[j], -1.57079633, 1.57079633));
+        const double highsCos = tapemath::cosHalfRange (std::min (std::abs (hv[j]) * 1.57079633, 1.57079633));
+        const double sign = hv[j] > 0.0 ? 1.0 : (hv[j] < 0.0 ? -1.0 : 0.0);
+        xv[j] = hv[j] - sign * (1.0 - highsCos) + lv[j];
     }
-    for (int i = 0; i < n; ++i)
-    {
-        const double bump = k.headBumpMix > 0.0 ? tape.headBump (c, lows[i], k) : 0.0;
-        x[i] += bump * k.headBumpMix;
-    }
-    tape.back (c, x, n, k);
-    for (int i = 0; i < n; ++i)
-        x[i] = std::clamp (x[i], -4.0, 4.0);
+    tape.addHeadBump (x, lows, n, k);
 }
 } // namespace qor

@@ -19,8 +19,8 @@ public:
     const ToTapeCore& core() const noexcept { return tape; }
 
 private:
-    // Lows/highs split, saturation, head bump and the back on one channel.
-    void middle (int c, double* x, int n, const ToTapeCoefficients& k) noexcept;
+    // Lows/highs split, saturation and head bump.
+    void middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients& k) noexcept;
 
     double sampleRate = 48000.0;
     ToTapeCore tape;

@@ -83,77 +83,78 @@ void ToTape9Stage::process (float* left, float* right, int numSamples) noexcept
         ToTapeCore::NoiseChunk noiseAfter;
         for (int i = 0; i < n; ++i)
         {
-            x[0][i] = left[at + i];
-            x[1][i] = right != nullptr ? right[at + i] : left[at + i];
+            x[i][0] = left[at + i];
+            x[i][1] = right != nullptr ? right[at + i] : left[at + i];
         }
         tape.front (x, n, k, noiseAfter);
-        const int startPos = avgPos;
-        for (int c = 0; c < 2; ++c)
-        {
-            avgPos = startPos;
-            middle (c, x[c], n, k, depth);
-        }
+        middle (x, n, k, depth);
+        tape.back (x, n, k);
+
         // The noise, and with it the knee, only moves when a flutter sweep wraps.
-        uint32_t kneeNoise[2] = { noiseAfter[0][0], noiseAfter[1][0] };
+        uint32_t kneeNoise[2] = { noiseAfter[0][0], noiseAfter[0][1] };
         double kneeNow[2] = { knee (kneeNoise[0]), knee (kneeNoise[1]) };
         for (int i = 0; i < n; ++i)
         {
             for (int c = 0; c < 2; ++c)
-                if (noiseAfter[c][i] != kneeNoise[c])
+                if (noiseAfter[i][c] != kneeNoise[c])
                 {
-                    kneeNoise[c] = noiseAfter[c][i];
+                    kneeNoise[c] = noiseAfter[i][c];
                     kneeNow[c] = knee (kneeNoise[c]);
                 }
-            left[at + i] = (float) clipper[0].run (x[0][i], kneeNow[0], spacing);
-            const float r = (float) clipper[1].run (x[1][i], kneeNow[1], spacing);
+            left[at + i] = (float) clipper[0].run (x[i][0], kneeNow[0], spacing);
+            const float r = (float) clipper[1].run (x[i][1], kneeNow[1], spacing);
             if (right != nullptr)
                 right[at + i] = r;
         }
     }
 }
 
-void ToTape9Stage::middle (int c, double* x, int n, const ToTapeCoefficients& k, int depth) noexcept
+void ToTape9Stage::middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients& k, int depth) noexcept
 {
     for (int i = 0; i < n; ++i)
-    {
-        // Hysteresis: a leaky, limited memory of the signed square.
-        const double h = std::clamp (hysteresis[c] + x[i] * std::abs (x[i]), -0.011449, 0.011449) * 0.999;
-        hysteresis[c] = h;
-        const double a = 1.0 - std::abs (x[i]);
-        x[i] = x[i] + h * a * a * 0.012;
-    }
+        for (int c = 0; c < 2; ++c)
+        {
+            // Hysteresis: a leaky, limited memory of the signed square.
+            const double h = std::clamp (hysteresis[c] + x[i][c] * std::abs (x[i][c]), -0.011449, 0.011449) * 0.999;
+            hysteresis[c] = h;
+            const double a = 1.0 - std::abs (x[i][c]);
+            x[i][c] = x[i][c] + h * a * a * 0.012;
+        }
+
     // The averaging cascades carry from sample to sample, the saturator does
     // not: it runs as a loop of its own between the two cascades.
-    double z[ToTapeCore::kChunk], slewMix[ToTapeCore::kChunk];
+    ToTapeCore::Chunk z, slewMix;
     const int startPos = avgPos;
     for (int i = 0; i < n; ++i)
     {
         if (avgPos >= 32)
             avgPos = 0;
-        const double y = x[i];
-        const double a1 = first[c].run (y, depth, avgPos);
-        const double s = std::min (std::abs (prevAverage[c] - y) * 0.12 * k.os, 1.0);
-        prevAverage[c] = a1;
-        slewMix[i] = s;
-        z[i] = std::clamp (y * (1.0 - 2.0 * s) + a1 * 2.0 * s, -kSatLimit, kSatLimit);
+        for (int c = 0; c < 2; ++c)
+        {
+            const double y = x[i][c];
+            const double a1 = first[c].run (y, depth, avgPos);
+            const double s = std::min (std::abs (prevAverage[c] - y) * 0.12 * k.os, 1.0);
+            prevAverage[c] = a1;
+            slewMix[i][c] = s;
+            z[i][c] = std::clamp (y * (1.0 - 2.0 * s) + a1 * 2.0 * s, -kSatLimit, kSatLimit);
+        }
         ++avgPos;
     }
-    for (int i = 0; i < n; ++i)
-        z[i] = saturatePolynomial (z[i]);
+    double* zv = &z[0][0];
+    for (int j = 0; j < 2 * n; ++j)
+        zv[j] = saturatePolynomial (zv[j]);
     avgPos = startPos;
     for (int i = 0; i < n; ++i)
     {
         if (avgPos >= 32)
             avgPos = 0;
-        const double a2 = second[c].run (z[i], depth, avgPos);
-        x[i] = z[i] * (1.0 - 2.0 * slewMix[i]) + a2 * 2.0 * slewMix[i];
+        for (int c = 0; c < 2; ++c)
+        {
+            const double a2 = second[c].run (z[i][c], depth, avgPos);
+            x[i][c] = z[i][c] * (1.0 - 2.0 * slewMix[i][c]) + a2 * 2.0 * slewMix[i][c];
+        }
         ++avgPos;
     }
-    for (int i = 0; i < n; ++i)
-    {
-        const double bump = k.headBumpMix > 0.0 ? tape.headBump (c, x[i], k) : 0.0;
-        x[i] = x[i] + bump * k.headBumpMix;
-    }
-    tape.back (c, x, n, k);
+    tape.addHeadBump (x, x, n, k);
 }
 } // namespace qor

@@ -31,8 +31,8 @@ private:
 
     // The clipper's knee from a channel's noise state (0.924 ... 1).
     static double knee (uint32_t noise) noexcept;
-    // Hysteresis, averaging cascades, saturation, head bump and the back on one channel.
-    void middle (int c, double* x, int n, const ToTapeCoefficients& k, int depth) noexcept;
+    // Hysteresis, averaging cascades, saturation and head bump.
+    void middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients& k, int depth) noexcept;
 
     double sampleRate = 48000.0;
     ToTapeCore tape;

@@ -64,44 +64,56 @@ ToTapeCoefficients ToTapeCoefficients::from (const ToTapeParams& p, double sampl
     return k;
 }
 
-void ToTapeCore::Compander::run (double* x, int n, double freq, double amount, double kNow, double kSlew) noexcept
+void ToTapeCore::Compander::run (Chunk& x, int n, double freq, double amount, double kNow, double kSlew) noexcept
 {
-    // The follower and slew carry from sample to sample; the logarithmic
-    // weighting in between does not, so it runs as a loop of its own.
-    double c[kChunk], m[kChunk];
+    // The follower and slew carry from sample to sample, and so does the
+    // average; the logarithmic weighting in between does not, so it runs as a
+    // loop of its own over all 2n values.
+    Chunk clipped, weight;
     for (int i = 0; i < n; ++i)
-    {
-        iir = iir * (1.0 - freq) + x[i] * freq;
-        const double d = x[i] - iir;
-        const double e = kNow * d + slew;
-        slew = kSlew * d;
-        c[i] = std::clamp (e, -1.0, 1.0);
-    }
-    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 2; ++c)
+        {
+            iir[c] = iir[c] * (1.0 - freq) + x[i][c] * freq;
+            const double d = x[i][c] - iir[c];
+            const double e = kNow * d + slew[c];
+            slew[c] = kSlew * d;
+            clipped[i][c] = std::clamp (e, -1.0, 1.0);
+        }
+    const double* cv = &clipped[0][0];
+    double* mv = &weight[0][0];
+    for (int j = 0; j < 2 * n; ++j)
     {
         // |c| divided by log(255 |c| + 1) / log(256), as one division.
-        const double a = std::abs (c[i]);
+        const double a = std::abs (cv[j]);
         const double ln = tapemath::logAboveOne (255.0 * a + 1.0);
         const double weighted = a * 2.40823996531 / ln;   // not used when ln is 0 (a is 0 then)
-        m[i] = ln > 0.0 ? weighted : a;
+        mv[j] = ln > 0.0 ? weighted : a;
     }
     for (int i = 0; i < n; ++i)
-    {
-        if (c[i] != 0.0)
+        for (int c = 0; c < 2; ++c)
         {
-            avg = avg * (1.0 - freq) + m[i] * freq;
-            x[i] += c[i] * avg * amount;
+            // A sample the clip left at exactly zero moves nothing.
+            const bool moves = clipped[i][c] != 0.0;
+            const double next = avg[c] * (1.0 - freq) + weight[i][c] * freq;
+            avg[c] = moves ? next : avg[c];
+            x[i][c] = moves ? x[i][c] + clipped[i][c] * avg[c] * amount : x[i][c];
         }
-    }
 }
 
 void ToTapeCore::reset (uint32_t seedLeft, uint32_t seedRight) noexcept
 {
-    ch[0] = Channel {};
-    ch[1] = Channel {};
+    enc = Compander {};
+    dec = Compander {};
+    flutterOf[0] = Flutter {};
+    flutterOf[1] = Flutter {};
     writeCount = 0;
     noise[0] = seedLeft;
     noise[1] = seedRight;
+    for (int c = 0; c < 2; ++c)
+    {
+        headBumpState[c] = 0.0;
+        bandA[c][0] = bandA[c][1] = bandB[c][0] = bandB[c][1] = 0.0;
+    }
 }
 
 void ToTapeCore::front (Chunk& x, int n, const ToTapeCoefficients& k, NoiseChunk& noiseAfter) noexcept
@@ -112,45 +124,42 @@ void ToTapeCore::front (Chunk& x, int n, const ToTapeCoefficients& k, NoiseChunk
     if (flutterOn)
         modulate (n, k, sweepSin, noiseBefore, noiseAfter);
     else
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 2; ++c)
+                noiseBefore[i][c] = noiseAfter[i][c] = noise[c];
+
+    for (int i = 0; i < n; ++i)
         for (int c = 0; c < 2; ++c)
         {
-            std::fill (noiseBefore[c], noiseBefore[c] + n, noise[c]);
-            std::fill (noiseAfter[c], noiseAfter[c] + n, noise[c]);
-        }
-
-    for (int c = 0; c < 2; ++c)
-    {
-        for (int i = 0; i < n; ++i)
-        {
             // Digital silence becomes a tiny value from the channel's noise.
-            double v = std::abs (x[c][i]) < 1.18e-23 ? (double) noiseBefore[c][i] * 1.18e-17 : x[c][i];
-            x[c][i] = k.inputGain != 1.0 ? v * k.inputGain : v;
+            const double v = std::abs (x[i][c]) < 1.18e-23 ? (double) noiseBefore[i][c] * 1.18e-17 : x[i][c];
+            x[i][c] = k.inputGain != 1.0 ? v * k.inputGain : v;
         }
-        ch[c].enc.run (x[c], n, k.encodeFreq, k.encodeAmount, 2.848, 1.152);
-    }
+    enc.run (x, n, k.encodeFreq, k.encodeAmount, 2.848, 1.152);
     if (flutterOn)
         delay (x, n, k, sweepSin);
 }
 
-void ToTapeCore::back (int c, double* x, int n, const ToTapeCoefficients& k) noexcept
+void ToTapeCore::back (Chunk& x, int n, const ToTapeCoefficients& k) noexcept
 {
-    ch[c].dec.run (x, n, k.decodeFreq, k.decodeAmount, 2.628, 1.372);
+    dec.run (x, n, k.decodeFreq, k.decodeAmount, 2.628, 1.372);
     if (k.outputGain != 1.0)
         for (int i = 0; i < n; ++i)
-            x[i] *= k.outputGain;
+            for (int c = 0; c < 2; ++c)
+                x[i][c] *= k.outputGain;
 }
 
 void ToTapeCore::modulate (int n, const ToTapeCoefficients& k, Chunk& sweepSin, NoiseChunk& noiseBefore, NoiseChunk& noiseAfter) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
-        noiseBefore[0][i] = noise[0];
-        noiseBefore[1][i] = noise[1];
+        noiseBefore[i][0] = noise[0];
+        noiseBefore[i][1] = noise[1];
         for (int c = 0; c < 2; ++c)
         {
-            auto& me = ch[c];
-            const auto& other = ch[1 - c];
-            sweepSin[c][i] = tapemath::sinSweep (me.sweep);
+            auto& me = flutterOf[c];
+            const auto& other = flutterOf[1 - c];
+            sweepSin[i][c] = tapemath::sinSweep (me.sweep);
             me.sweep += me.nextMax * k.flutterRate;
             if (me.sweep > kTwoPi)
             {
@@ -162,7 +171,7 @@ void ToTapeCore::modulate (int n, const ToTapeCoefficients& k, Chunk& sweepSin, 
                 const double fromNew = 0.24 + 0.74 * (double) noise[c] / 4294967295.0;
                 me.nextMax = std::abs (fromOld - t) < std::abs (fromNew - t) ? fromOld : fromNew;
             }
-            noiseAfter[c][i] = noise[c];
+            noiseAfter[i][c] = noise[c];
         }
     }
 }
@@ -175,9 +184,9 @@ void ToTapeCore::delay (Chunk& x, int n, const ToTapeCoefficients& k, const Chun
             writeCount = 999;
         for (int c = 0; c < 2; ++c)
         {
-            auto& line = ch[c].delayLine;
-            line[writeCount] = x[c][i];
-            const double offset = k.flutterSamples + sweepSin[c][i] * k.flutterSamples;
+            auto& line = flutterOf[c].delayLine;
+            line[writeCount] = x[i][c];
+            const double offset = k.flutterSamples + sweepSin[i][c] * k.flutterSamples;
             const double whole = std::floor (offset);
             int i0 = writeCount + (int) whole;
             if (i0 >= 1000)
@@ -186,17 +195,24 @@ void ToTapeCore::delay (Chunk& x, int n, const ToTapeCoefficients& k, const Chun
             if (i1 >= 1000)
                 i1 -= 1000;
             const double f = offset - whole;
-            x[c][i] = (1.0 - f) * line[i0] + f * line[i1];
+            x[i][c] = (1.0 - f) * line[i0] + f * line[i1];
         }
         writeCount -= 1;
     }
 }
 
-double ToTapeCore::headBump (int c, double drive, const ToTapeCoefficients& k) noexcept
+void ToTapeCore::addHeadBump (Chunk& x, const Chunk& drive, int n, const ToTapeCoefficients& k) noexcept
 {
-    auto& me = ch[c];
-    me.headBumpState += drive * k.headBumpDrive;
-    me.headBumpState -= me.headBumpState * me.headBumpState * me.headBumpState * k.headBumpCurve;
-    return runBandPass (k.bandB, me.bandB, runBandPass (k.bandA, me.bandA, me.headBumpState));
+    if (! (k.headBumpMix > 0.0))
+        return;
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 2; ++c)
+        {
+            double& state = headBumpState[c];
+            state += drive[i][c] * k.headBumpDrive;
+            state -= state * state * state * k.headBumpCurve;
+            const double bump = runBandPass (k.bandB, bandB[c], runBandPass (k.bandA, bandA[c], state));
+            x[i][c] = x[i][c] + bump * k.headBumpMix;
+        }
 }
 } // namespace qor

@@ -28,49 +28,53 @@ struct ToTapeCoefficients
 // The front and back the two stages share: compander, flutter, head-bump
 // band-passes and the noise generators, on one channel pair.
 //
-// The stages run a block in chunks of up to kChunk samples and each step over
-// the whole chunk before the next step. Every channel still sees its samples
-// in order through every step, so the result is the same as running the steps
-// sample by sample; but each loop carries only a short recursion from one
-// sample to the next, which lets the processor overlap the long per-sample
-// arithmetic (log, sine, divisions) of neighbouring samples.
+// The stages run a block in chunks of up to kChunk samples, left and right
+// side by side, and each step over the whole chunk before the next step.
+// Every channel still sees its samples in order through every step, so the
+// result is the same as running the steps sample by sample; but each loop
+// carries only a short recursion from one sample to the next (with the two
+// channels' recursions in flight together), so the processor overlaps the
+// long per-sample arithmetic (log, sine, divisions) of neighbouring samples
+// and the compiler runs the two channels in one vector.
 struct ToTapeCore
 {
     static constexpr int kChunk = 64;
-    using Chunk = double[2][kChunk];
-    using NoiseChunk = uint32_t[2][kChunk];
+    using Chunk = double[kChunk][2];          // [sample][channel]
+    using NoiseChunk = uint32_t[kChunk][2];
 
+    // Encoder or decoder on both channels.
     struct Compander
     {
-        double iir = 0.0, slew = 0.0, avg = 1.0;
+        double iir[2] = {}, slew[2] = {}, avg[2] = { 1.0, 1.0 };
         // n <= kChunk samples in place.
-        void run (double* x, int n, double freq, double amount, double kNow, double kSlew) noexcept;
+        void run (Chunk& x, int n, double freq, double amount, double kNow, double kSlew) noexcept;
     };
 
-    struct Channel
+    // One channel's flutter delay line and modulator.
+    struct Flutter
     {
-        Compander enc, dec;
         double delayLine[1000] = {};
         double sweep = 3.14159265358979;
         double nextMax = 0.5;
-        double headBumpState = 0.0;
-        double bandA[2] = {}, bandB[2] = {};   // s1, s2 of the two band-passes
     };
 
-    Channel ch[2];
+    Compander enc, dec;
+    Flutter flutterOf[2];
     int writeCount = 0;
     uint32_t noise[2] = {};
+    double headBumpState[2] = {};
+    double bandA[2][2] = {}, bandB[2][2] = {};   // [channel][s1, s2] of the two band-passes
 
     void reset (uint32_t seedLeft, uint32_t seedRight) noexcept;
 
-    // The shared front on n samples of both channels in place: guard, input
-    // gain, encode compander, then flutter. noiseAfter receives each
-    // channel's noise state as it stands after each sample's flutter step.
+    // The shared front on n samples in place: guard, input gain, encode
+    // compander, then flutter. noiseAfter receives each channel's noise
+    // state as it stands after each sample's flutter step.
     void front (Chunk& x, int n, const ToTapeCoefficients& k, NoiseChunk& noiseAfter) noexcept;
-    // The shared back on n samples of one channel: decode compander and output gain.
-    void back (int c, double* x, int n, const ToTapeCoefficients& k) noexcept;
-    // Head-bump accumulator and its two band-passes for one channel sample.
-    double headBump (int c, double drive, const ToTapeCoefficients& k) noexcept;
+    // Adds the head bump driven by drive (mixed by headBumpMix) to x.
+    void addHeadBump (Chunk& x, const Chunk& drive, int n, const ToTapeCoefficients& k) noexcept;
+    // The shared back on n samples in place: decode compander and output gain.
+    void back (Chunk& x, int n, const ToTapeCoefficients& k) noexcept;
 
 private:
     // The flutter modulators do not depend on the audio: their sine values,
