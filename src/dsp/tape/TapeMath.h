@@ -12,6 +12,14 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 
+// std::clamp's result for every value (NaN included), written as a max and a
+// min so that it compiles to two branch-free instructions.
+inline double clampTo (double x, double lo, double hi) noexcept
+{
+    const double above = x < lo ? lo : x;
+    return hi < above ? hi : above;
+}
+
 // sin x for |x| <= pi/2: the Taylor series to x^21 (remainder below 3e-16).
 inline double sinHalfRange (double x) noexcept
 {

@@ -1,5 +1,7 @@
 #include "dsp/tape/ToTape9Stage.h"
 
+#include "dsp/tape/TapeMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +24,7 @@ double stage (double (&buf)[N], double x, int pos) noexcept
 // The odd saturating polynomial on a limited input (inline for the chunk loop).
 inline double saturatePolynomial (double z) noexcept
 {
-    z = std::clamp (z, -kSatLimit, kSatLimit);
+    z = tapemath::clampTo (z, -kSatLimit, kSatLimit);
     const double z2 = z * z, z3 = z2 * z, z5 = z3 * z2, z7 = z5 * z2, z9 = z7 * z2, z11 = z9 * z2;
     return z - z3 / 6.0 + z5 / 69.0 - z7 / 2530.08 + z9 / 224985.6 - z11 / 9979200.0;
 }
@@ -115,7 +117,7 @@ void ToTape9Stage::middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients
         for (int c = 0; c < 2; ++c)
         {
             // Hysteresis: a leaky, limited memory of the signed square.
-            const double h = std::clamp (hysteresis[c] + x[i][c] * std::abs (x[i][c]), -0.011449, 0.011449) * 0.999;
+            const double h = tapemath::clampTo (hysteresis[c] + x[i][c] * std::abs (x[i][c]), -0.011449, 0.011449) * 0.999;
             hysteresis[c] = h;
             const double a = 1.0 - std::abs (x[i][c]);
             x[i][c] = x[i][c] + h * a * a * 0.012;
@@ -136,7 +138,7 @@ void ToTape9Stage::middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients
             const double s = std::min (std::abs (prevAverage[c] - y) * 0.12 * k.os, 1.0);
             prevAverage[c] = a1;
             slewMix[i][c] = s;
-            z[i][c] = std::clamp (y * (1.0 - 2.0 * s) + a1 * 2.0 * s, -kSatLimit, kSatLimit);
+            z[i][c] = tapemath::clampTo (y * (1.0 - 2.0 * s) + a1 * 2.0 * s, -kSatLimit, kSatLimit);
         }
         ++avgPos;
     }

@@ -77,7 +77,7 @@ void ToTapeCore::Compander::run (Chunk& x, int n, double freq, double amount, do
             const double d = x[i][c] - iir[c];
             const double e = kNow * d + slew[c];
             slew[c] = kSlew * d;
-            clipped[i][c] = std::clamp (e, -1.0, 1.0);
+            clipped[i][c] = tapemath::clampTo (e, -1.0, 1.0);
         }
     const double* cv = &clipped[0][0];
     double* mv = &weight[0][0];
