@@ -52,18 +52,24 @@ void ToTape8Stage::process (float* left, float* right, int numSamples) noexcept
 void ToTape8Stage::middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients& k) noexcept
 {
     ToTapeCore::Chunk lows, highs;
+    double mid[2] = { midIir[0], midIir[1] }, lowCut[2] = { lowCutIir[0], lowCutIir[1] };   // in registers
     for (int i = 0; i < n; ++i)
         for (int c = 0; c < 2; ++c)
         {
-            midIir[c] = midIir[c] * (1.0 - k.midFreq) + x[i][c] * k.midFreq;
-            highs[i][c] = x[i][c] - midIir[c];
-            lows[i][c] = midIir[c];
+            mid[c] = mid[c] * (1.0 - k.midFreq) + x[i][c] * k.midFreq;
+            highs[i][c] = x[i][c] - mid[c];
+            lows[i][c] = mid[c];
             if (k.subFreq > 0.0)
             {
-                lowCutIir[c] = lowCutIir[c] * (1.0 - k.subFreq) + midIir[c] * k.subFreq;
-                lows[i][c] = midIir[c] - lowCutIir[c];
+                lowCut[c] = lowCut[c] * (1.0 - k.subFreq) + mid[c] * k.subFreq;
+                lows[i][c] = mid[c] - lowCut[c];
             }
         }
+    for (int c = 0; c < 2; ++c)
+    {
+        midIir[c] = mid[c];
+        lowCutIir[c] = lowCut[c];
+    }
     double* xv = &x[0][0];
     double* lv = &lows[0][0];
     const double* hv = &highs[0][0];

@@ -25,8 +25,14 @@ double stage (double (&buf)[N], double x, int pos) noexcept
 inline double saturatePolynomial (double z) noexcept
 {
     z = tapemath::clampTo (z, -kSatLimit, kSatLimit);
-    const double z2 = z * z, z3 = z2 * z, z5 = z3 * z2, z7 = z5 * z2, z9 = z7 * z2, z11 = z9 * z2;
-    return z - z3 / 6.0 + z5 / 69.0 - z7 / 2530.08 + z9 / 224985.6 - z11 / 9979200.0;
+    // z - z^3/6 + z^5/69 - z^7/2530.08 + z^9/224985.6 - z^11/9979200, nested.
+    const double z2 = z * z;
+    double p = -1.0 / 9979200.0;
+    p = p * z2 + 1.0 / 224985.6;
+    p = p * z2 - 1.0 / 2530.08;
+    p = p * z2 + 1.0 / 69.0;
+    p = p * z2 - 1.0 / 6.0;
+    return z + z * z2 * p;
 }
 } // namespace
 
@@ -113,15 +119,17 @@ void ToTape9Stage::process (float* left, float* right, int numSamples) noexcept
 
 void ToTape9Stage::middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients& k, int depth) noexcept
 {
+    double h[2] = { hysteresis[0], hysteresis[1] };   // locals stay in registers
     for (int i = 0; i < n; ++i)
         for (int c = 0; c < 2; ++c)
         {
             // Hysteresis: a leaky, limited memory of the signed square.
-            const double h = tapemath::clampTo (hysteresis[c] + x[i][c] * std::abs (x[i][c]), -0.011449, 0.011449) * 0.999;
-            hysteresis[c] = h;
+            h[c] = tapemath::clampTo (h[c] + x[i][c] * std::abs (x[i][c]), -0.011449, 0.011449) * 0.999;
             const double a = 1.0 - std::abs (x[i][c]);
-            x[i][c] = x[i][c] + h * a * a * 0.012;
+            x[i][c] = x[i][c] + h[c] * a * a * 0.012;
         }
+    hysteresis[0] = h[0];
+    hysteresis[1] = h[1];
 
     // The averaging cascades carry from sample to sample, the saturator does
     // not: it runs as a loop of its own between the two cascades.

@@ -69,16 +69,23 @@ void ToTapeCore::Compander::run (Chunk& x, int n, double freq, double amount, do
     // The follower and slew carry from sample to sample, and so does the
     // average; the logarithmic weighting in between does not, so it runs as a
     // loop of its own over all 2n values.
+    // (States are copied to locals in each loop so they stay in registers.)
     Chunk clipped, weight;
+    double follow[2] = { iir[0], iir[1] }, slewNow[2] = { slew[0], slew[1] };
     for (int i = 0; i < n; ++i)
         for (int c = 0; c < 2; ++c)
         {
-            iir[c] = iir[c] * (1.0 - freq) + x[i][c] * freq;
-            const double d = x[i][c] - iir[c];
-            const double e = kNow * d + slew[c];
-            slew[c] = kSlew * d;
+            follow[c] = follow[c] * (1.0 - freq) + x[i][c] * freq;
+            const double d = x[i][c] - follow[c];
+            const double e = kNow * d + slewNow[c];
+            slewNow[c] = kSlew * d;
             clipped[i][c] = tapemath::clampTo (e, -1.0, 1.0);
         }
+    for (int c = 0; c < 2; ++c)
+    {
+        iir[c] = follow[c];
+        slew[c] = slewNow[c];
+    }
     const double* cv = &clipped[0][0];
     double* mv = &weight[0][0];
     for (int j = 0; j < 2 * n; ++j)
@@ -89,15 +96,18 @@ void ToTapeCore::Compander::run (Chunk& x, int n, double freq, double amount, do
         const double weighted = a * 2.40823996531 / ln;   // not used when ln is 0 (a is 0 then)
         mv[j] = ln > 0.0 ? weighted : a;
     }
+    double average[2] = { avg[0], avg[1] };
     for (int i = 0; i < n; ++i)
         for (int c = 0; c < 2; ++c)
         {
             // A sample the clip left at exactly zero moves nothing.
             const bool moves = clipped[i][c] != 0.0;
-            const double next = avg[c] * (1.0 - freq) + weight[i][c] * freq;
-            avg[c] = moves ? next : avg[c];
-            x[i][c] = moves ? x[i][c] + clipped[i][c] * avg[c] * amount : x[i][c];
+            const double next = average[c] * (1.0 - freq) + weight[i][c] * freq;
+            average[c] = moves ? next : average[c];
+            x[i][c] = moves ? x[i][c] + clipped[i][c] * average[c] * amount : x[i][c];
         }
+    avg[0] = average[0];
+    avg[1] = average[1];
 }
 
 void ToTapeCore::reset (uint32_t seedLeft, uint32_t seedRight) noexcept
@@ -205,14 +215,22 @@ void ToTapeCore::addHeadBump (Chunk& x, const Chunk& drive, int n, const ToTapeC
 {
     if (! (k.headBumpMix > 0.0))
         return;
+    double state[2] = { headBumpState[0], headBumpState[1] };
+    double a[2][2] = { { bandA[0][0], bandA[0][1] }, { bandA[1][0], bandA[1][1] } };
+    double b[2][2] = { { bandB[0][0], bandB[0][1] }, { bandB[1][0], bandB[1][1] } };
     for (int i = 0; i < n; ++i)
         for (int c = 0; c < 2; ++c)
         {
-            double& state = headBumpState[c];
-            state += drive[i][c] * k.headBumpDrive;
-            state -= state * state * state * k.headBumpCurve;
-            const double bump = runBandPass (k.bandB, bandB[c], runBandPass (k.bandA, bandA[c], state));
+            state[c] += drive[i][c] * k.headBumpDrive;
+            state[c] -= state[c] * state[c] * state[c] * k.headBumpCurve;
+            const double bump = runBandPass (k.bandB, b[c], runBandPass (k.bandA, a[c], state[c]));
             x[i][c] = x[i][c] + bump * k.headBumpMix;
         }
+    for (int c = 0; c < 2; ++c)
+    {
+        headBumpState[c] = state[c];
+        std::copy (a[c], a[c] + 2, bandA[c]);
+        std::copy (b[c], b[c] + 2, bandB[c]);
+    }
 }
 } // namespace qor
