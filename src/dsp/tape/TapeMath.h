@@ -6,18 +6,20 @@
 // library functions to within a few units in the last place (the tests check
 // this over the whole range). Inline and branch-free, the compiler can run the
 // two channels side by side.
+#include <algorithm>
+#include <cmath>
+
 namespace qor::tapemath
 {
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 
-// std::clamp's result for every value (NaN included), written as a max and a
-// min so that it compiles to two branch-free instructions.
-inline double clampTo (double x, double lo, double hi) noexcept
+// std::clamp (x, -limit, limit) for every x (NaN and signed zeros included),
+// in a form the compiler keeps free of branches.
+inline double clampSym (double x, double limit) noexcept
 {
-    const double above = x < lo ? lo : x;
-    return hi < above ? hi : above;
+    return std::copysign (std::min (std::abs (x), limit), x);
 }
 
 // sin x for |x| <= pi/2: the Taylor series to x^21 (remainder below 3e-16).

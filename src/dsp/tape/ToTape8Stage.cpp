@@ -41,8 +41,8 @@ void ToTape8Stage::process (float* left, float* right, int numSamples) noexcept
         tape.back (x, n, k);
         for (int i = 0; i < n; ++i)
         {
-            left[at + i] = (float) clipper[0].run (tapemath::clampTo (x[i][0], -4.0, 4.0));
-            const float r = (float) clipper[1].run (tapemath::clampTo (x[i][1], -4.0, 4.0));
+            left[at + i] = (float) clipper[0].run (tapemath::clampSym (x[i][0], 4.0));
+            const float r = (float) clipper[1].run (tapemath::clampSym (x[i][1], 4.0));
             if (right != nullptr)
                 right[at + i] = r;
         }
@@ -76,7 +76,7 @@ void ToTape8Stage::middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients
     for (int j = 0; j < 2 * n; ++j)
     {
         // Lows saturate through a sine, highs lose what a cosine takes.
-        lv[j] = tapemath::sinHalfRange (tapemath::clampTo (lv[j], -1.57079633, 1.57079633));
+        lv[j] = tapemath::sinHalfRange (tapemath::clampSym (lv[j], 1.57079633));
         const double highsCos = tapemath::cosHalfRange (std::min (std::abs (hv[j]) * 1.57079633, 1.57079633));
         const double sign = hv[j] > 0.0 ? 1.0 : (hv[j] < 0.0 ? -1.0 : 0.0);
         xv[j] = hv[j] - sign * (1.0 - highsCos) + lv[j];

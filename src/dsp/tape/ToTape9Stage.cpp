@@ -24,7 +24,7 @@ double stage (double (&buf)[N], double x, int pos) noexcept
 // The odd saturating polynomial on a limited input (inline for the chunk loop).
 inline double saturatePolynomial (double z) noexcept
 {
-    z = tapemath::clampTo (z, -kSatLimit, kSatLimit);
+    z = tapemath::clampSym (z, kSatLimit);
     // z - z^3/6 + z^5/69 - z^7/2530.08 + z^9/224985.6 - z^11/9979200, nested.
     const double z2 = z * z;
     double p = -1.0 / 9979200.0;
@@ -124,7 +124,7 @@ void ToTape9Stage::middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients
         for (int c = 0; c < 2; ++c)
         {
             // Hysteresis: a leaky, limited memory of the signed square.
-            h[c] = tapemath::clampTo (h[c] + x[i][c] * std::abs (x[i][c]), -0.011449, 0.011449) * 0.999;
+            h[c] = tapemath::clampSym (h[c] + x[i][c] * std::abs (x[i][c]), 0.011449) * 0.999;
             const double a = 1.0 - std::abs (x[i][c]);
             x[i][c] = x[i][c] + h[c] * a * a * 0.012;
         }
@@ -146,7 +146,7 @@ void ToTape9Stage::middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients
             const double s = std::min (std::abs (prevAverage[c] - y) * 0.12 * k.os, 1.0);
             prevAverage[c] = a1;
             slewMix[i][c] = s;
-            z[i][c] = tapemath::clampTo (y * (1.0 - 2.0 * s) + a1 * 2.0 * s, -kSatLimit, kSatLimit);
+            z[i][c] = tapemath::clampSym (y * (1.0 - 2.0 * s) + a1 * 2.0 * s, kSatLimit);
         }
         ++avgPos;
     }

@@ -79,7 +79,7 @@ void ToTapeCore::Compander::run (Chunk& x, int n, double freq, double amount, do
             const double d = x[i][c] - follow[c];
             const double e = kNow * d + slewNow[c];
             slewNow[c] = kSlew * d;
-            clipped[i][c] = tapemath::clampTo (e, -1.0, 1.0);
+            clipped[i][c] = tapemath::clampSym (e, 1.0);
         }
     for (int c = 0; c < 2; ++c)
     {
