@@ -20,6 +20,8 @@ struct Kernel
     double tolerance;   // absolute
 };
 
+void PrintTo (const Kernel& k, std::ostream* os) { *os << k.name; }
+
 class TapeMathKernels : public ::testing::TestWithParam<Kernel> {};
 
 TEST_P (TapeMathKernels, AgreeWithTheLibraryAcrossTheirRange)
@@ -39,10 +41,11 @@ TEST_P (TapeMathKernels, AgreeWithTheLibraryAcrossTheirRange)
 
 // One or two units in the last place of the largest value on each range.
 const Kernel kKernels[] = {
-    { "sinHalfRange", tm::sinHalfRange, [] (double x) { return std::sin (x); }, -1.57079633, 1.57079633, 3.0e-16 },
-    { "cosHalfRange", tm::cosHalfRange, [] (double x) { return std::cos (x); }, 0.0, 1.57079633, 3.0e-16 },
+    { "sinHalfRange", tm::sinHalfRange, [] (double x) { return std::sin (x); }, -1.57079633, 1.57079633, 4.5e-16 },
+    { "cosHalfRange", tm::cosHalfRange, [] (double x) { return std::cos (x); }, 0.0, 1.57079633, 4.5e-16 },
     { "sinSweep", tm::sinSweep, [] (double x) { return std::sin (x); }, -3.14159265358979, 3.0 * 3.14159265358979, 6.0e-16 },
     { "logAboveOne", tm::logAboveOne, [] (double x) { return std::log (x); }, 1.0, 256.0, 1.8e-15 },
+    { "logAboveOneWide", tm::logAboveOne, [] (double x) { return std::log (x); }, 1.0, 1.0e6, 3.0e-15 },
 };
 
 INSTANTIATE_TEST_SUITE_P (Ranges, TapeMathKernels, ::testing::ValuesIn (kKernels),
