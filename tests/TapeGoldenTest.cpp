@@ -1,4 +1,4 @@
-// CLASSIC and MODERN against short stored outputs. Their formulas have no
+// The three tape flavors against short stored outputs. Their formulas have no
 // closed form to check against, so a fixed stimulus (tones, a loud burst,
 // digital silence) runs through each voicing in uneven blocks and every 97th
 // output sample is compared with the text below.
@@ -7,6 +7,7 @@
 //   QOR_PRINT_TAPE_GOLDEN=1 qor_tests --gtest_filter='TapeGolden*'
 // and paste the printed arrays over kGolden.
 #include "dsp/EffectChain.h"
+#include "dsp/tape/TapeStage.h"
 #include "dsp/tape/ToTape8Stage.h"
 #include "dsp/tape/ToTape9Stage.h"
 
@@ -25,7 +26,7 @@ constexpr int kStride = 97;
 struct GoldenCase
 {
     const char* name;
-    int flavor;        // 0 CLASSIC, 1 MODERN
+    int flavor;        // 0 CLASSIC, 1 MODERN, 2 SMOOTH
     double rate;
     float sat, comp;
     int ips;
@@ -39,6 +40,9 @@ const GoldenCase kCases[] = {
     { "modern_48k_ips15", 1, 48000.0, 0.5f, 0.5f, 1, false },
     { "modern_44k_ips7_hot", 1, 44100.0, 1.0f, 0.9f, 0, false },
     { "modern_96k_ips30_mono", 1, 96000.0, 0.2f, 0.1f, 2, true },
+    { "smooth_48k_ips15", 2, 48000.0, 0.5f, 0.5f, 1, false },
+    { "smooth_44k_ips7_hot", 2, 44100.0, 1.0f, 0.9f, 0, false },
+    { "smooth_96k_ips30_mono", 2, 96000.0, 0.2f, 0.1f, 2, true },
 };
 
 // Two tones per side, a loud burst from 4000 and digital silence from 8000.
@@ -64,17 +68,22 @@ std::vector<float> runCase (const GoldenCase& c)
     const auto params = qor::tapeParamsFor (c.sat, c.comp, c.ips);
     qor::ToTape8Stage classic;
     qor::ToTape9Stage modern;
+    qor::TapeStage smooth;
     classic.prepare (c.rate);
     modern.prepare (c.rate);
+    smooth.prepare (c.rate);
     classic.params = modern.params = params;
+    smooth.setParams (c.ips, c.sat, c.comp);
     const int blocks[] = { 256, 1, 777, 64, 3000, 13 };
     for (int at = 0, b = 0; at < kLength; ++b)
     {
         const int n = std::min (blocks[b % 6], kLength - at);
         if (c.flavor == 0)
             classic.process (left.data() + at, r == nullptr ? nullptr : r + at, n);
-        else
+        else if (c.flavor == 1)
             modern.process (left.data() + at, r == nullptr ? nullptr : r + at, n);
+        else
+            smooth.process (left.data() + at, r == nullptr ? nullptr : r + at, n);
         at += n;
     }
     std::vector<float> picked;
