@@ -76,66 +76,96 @@ void TapeStage::setParams (int ips, float sat, float comp)
 void TapeStage::process (float* l, float* r, int numSamples) noexcept
 {
     const bool stereo = r != nullptr && r != l;
-    for (int i = 0; i < numSamples; ++i)
+    for (int at = 0; at < numSamples; at += kChunk)
     {
-        wowPhase += wowInc;
-        if (wowPhase > 6.28318530718)
-            wowPhase -= 6.28318530718;
-        flutterPhase += flutterInc;
-        if (flutterPhase > 6.28318530718)
-            flutterPhase -= 6.28318530718;
+        // The modulators are shared by both channels and do not depend on
+        // the audio: the chunk's delays first, then each channel in turn.
+        const int n = std::min (kChunk, numSamples - at);
+        double delays[kChunk];
+        for (int i = 0; i < n; ++i)
+        {
+            wowPhase += wowInc;
+            if (wowPhase > 6.28318530718)
+                wowPhase -= 6.28318530718;
+            flutterPhase += flutterInc;
+            if (flutterPhase > 6.28318530718)
+                flutterPhase -= 6.28318530718;
 
-        rng = rng * 1664525u + 1013904223u;
-        const float noise = (float) (int32_t) rng * 4.6566e-10f;
-        drift += (noise - drift) * 0.0006;
+            rng = rng * 1664525u + 1013904223u;
+            const float noise = (float) (int32_t) rng * 4.6566e-10f;
+            drift += (noise - drift) * 0.0006;
 
-        const double d = 48.0 + wowSwing * std::sin (wowPhase) + flutterSwing * std::sin (flutterPhase) + 40.0 * wowSwing * drift;
-        l[i] = tick (left, l[i], d);
+            delays[i] = 48.0 + wowSwing * std::sin (wowPhase) + flutterSwing * std::sin (flutterPhase) + 40.0 * wowSwing * drift;
+        }
+        runChannel (left, l + at, n, delays);
         if (stereo)
-            r[i] = tick (right, r[i], d);
+            runChannel (right, r + at, n, delays);
     }
 }
 
-float TapeStage::tick (Chan& c, float x, double delay) noexcept
+void TapeStage::runChannel (Chan& c, float* x, int n, const double* delays) noexcept
 {
-    const int i = c.writePos;
-    c.buf[i] = x;
-    c.writePos = (i + 1) & 511;
+    // Each step runs over the chunk, so only short recursions carry from one
+    // sample to the next and the compressor's power overlaps freely.
+    float y[kChunk], gainTarget[kChunk];
+    float env = c.env;
+    for (int j = 0; j < n; ++j)
+    {
+        const int i = c.writePos;
+        c.buf[i] = x[j];
+        c.writePos = (i + 1) & 511;
 
-    double p = i - delay;
-    if (p < 0.0)
-        p += 512.0;
-    const int k = (int) p;
-    const float f = (float) (p - k);
-    const float a = c.buf[k & 511];
-    float y = a + (c.buf[(k + 1) & 511] - a) * f;
+        double p = i - delays[j];
+        if (p < 0.0)
+            p += 512.0;
+        const int k = (int) p;
+        const float f = (float) (p - k);
+        const float a = c.buf[k & 511];
+        y[j] = a + (c.buf[(k + 1) & 511] - a) * f;
 
-    const float level = std::abs (y);
-    c.env = level + (c.env - level) * (level > c.env ? attackCoef : releaseCoef);
+        const float level = std::abs (y[j]);
+        env = level + (env - level) * (level > env ? attackCoef : releaseCoef);
+        gainTarget[j] = env;
+    }
+    c.env = env;
 
     // Reduction = min(9, 0.75 x comp x dB over 0.18); as a gain that is
     // (env / 0.18)^(-0.75 comp), floored at -9 dB: one power, no logarithm.
-    float g = 1.0f;
-    if (compAmount > 0.001f && c.env > 0.18f)
-        g = std::max (std::pow (c.env / 0.18f, -0.75f * compAmount), 0.35481339f);
-    c.gain = g + (c.gain - g) * gainSmoothCoef;
-    y *= (1.0f + 0.28f * compAmount) * c.gain;
+    const bool compressing = compAmount > 0.001f;
+    for (int j = 0; j < n; ++j)
+        gainTarget[j] = compressing && gainTarget[j] > 0.18f
+                            ? std::max (std::pow (gainTarget[j] / 0.18f, -0.75f * compAmount), 0.35481339f)
+                            : 1.0f;
 
-    c.preState += (y - c.preState) * (1.0f - emphasisCoef);
-    y = 2.0f * (y - c.preState) + c.preState;
+    const float inputGain = 1.0f + 0.28f * compAmount;
+    const float driveFloor = std::max (drive, 0.001f);
+    float gain = c.gain, pre = c.preState, post = c.postState, z1 = c.bumpZ1, z2 = c.bumpZ2, edge = c.edgeState;
+    for (int j = 0; j < n; ++j)
+    {
+        gain = gainTarget[j] + (gain - gainTarget[j]) * gainSmoothCoef;
+        float v = y[j] * (inputGain * gain);
 
-    y *= drive;
-    y = std::clamp (y, -1.5f, 1.5f);
-    y = (y - 0.14814815f * y * y * y) * makeup / std::max (drive, 0.001f);
+        pre += (v - pre) * (1.0f - emphasisCoef);
+        v = 2.0f * (v - pre) + pre;
 
-    c.postState += (y - c.postState) * (1.0f - emphasisCoef);
-    y = 0.5f * (y - c.postState) + c.postState;
+        v = std::clamp (v * drive, -1.5f, 1.5f);
+        v = (v - 0.14814815f * v * v * v) * makeup / driveFloor;
 
-    const float o = bumpB0 * y + c.bumpZ1;
-    c.bumpZ1 = bumpB1 * y - bumpA1 * o + c.bumpZ2;
-    c.bumpZ2 = bumpB2 * y - bumpA2 * o;
+        post += (v - post) * (1.0f - emphasisCoef);
+        v = 0.5f * (v - post) + post;
 
-    c.edgeState += (o - c.edgeState) * (1.0f - edgeCoef);
-    return c.edgeState;
+        const float o = bumpB0 * v + z1;
+        z1 = bumpB1 * v - bumpA1 * o + z2;
+        z2 = bumpB2 * v - bumpA2 * o;
+
+        edge += (o - edge) * (1.0f - edgeCoef);
+        x[j] = edge;
+    }
+    c.gain = gain;
+    c.preState = pre;
+    c.postState = post;
+    c.bumpZ1 = z1;
+    c.bumpZ2 = z2;
+    c.edgeState = edge;
 }
 } // namespace qor

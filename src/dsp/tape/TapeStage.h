@@ -24,7 +24,6 @@ public:
     void reset();
     void setParams (int ips, float sat, float comp);
     void process (float* left, float* right, int numSamples) noexcept;
-    float tick (Chan& c, float x, double delay) noexcept;
 
     // Read-outs for tests and tools.
     float driveValue() const noexcept { return drive; }
@@ -34,6 +33,10 @@ public:
     void setCompressionForTest (float c) noexcept { compAmount = c; }
 
 private:
+    static constexpr int kChunk = 64;
+    // One channel through the delay, compressor, emphasis, saturation, bump and edge.
+    void runChannel (Chan& c, float* x, int n, const double* delays) noexcept;
+
     double sampleRate = 48000.0;
     int ipsIndex = 1;
     float satAmount = 0.35f, compAmount = 0.25f;
