@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/tape/TapeMath.h"
+
 namespace qor
 {
 // CLASSIC's soft clipper on one channel: returns the held sample, so the
@@ -50,7 +52,7 @@ struct Tape9Clipper
         const double slew = H > x ? H - x : x - H;
         held = (wasPosClip || wasNegClip) ? x * (spacing + 1) / spacing : x;
         const double ceiling = 0.94 / (1.0 + 1.3986013 * slew);
-        return H > ceiling ? ceiling : (H < -ceiling ? -ceiling : H);
+        return tapemath::clampSym (H, ceiling);
     }
 };
 } // namespace qor

@@ -60,7 +60,8 @@ double ToTape9Stage::saturate (double z) noexcept
     return saturatePolynomial (z);
 }
 
-double ToTape9Stage::Cascade::run (double x, int depth, int pos) noexcept
+// (Inline: used only in this file, once per sample and channel.)
+inline double ToTape9Stage::Cascade::run (double x, int depth, int pos) noexcept
 {
     if (depth >= 32)
         x = stage (b32, x, pos);

@@ -161,6 +161,7 @@ void ToTapeCore::back (Chunk& x, int n, const ToTapeCoefficients& k) noexcept
 
 void ToTapeCore::modulate (int n, const ToTapeCoefficients& k, Chunk& sweepSin, NoiseChunk& noiseBefore, NoiseChunk& noiseAfter) noexcept
 {
+    // The sweeps first (a short recursion), their sines after in one loop.
     for (int i = 0; i < n; ++i)
     {
         noiseBefore[i][0] = noise[0];
@@ -169,7 +170,7 @@ void ToTapeCore::modulate (int n, const ToTapeCoefficients& k, Chunk& sweepSin, 
         {
             auto& me = flutterOf[c];
             const auto& other = flutterOf[1 - c];
-            sweepSin[i][c] = tapemath::sinSweep (me.sweep);
+            sweepSin[i][c] = me.sweep;
             me.sweep += me.nextMax * k.flutterRate;
             if (me.sweep > kTwoPi)
             {
@@ -184,6 +185,9 @@ void ToTapeCore::modulate (int n, const ToTapeCoefficients& k, Chunk& sweepSin, 
             noiseAfter[i][c] = noise[c];
         }
     }
+    double* v = &sweepSin[0][0];
+    for (int j = 0; j < 2 * n; ++j)
+        v[j] = tapemath::sinSweep (v[j]);
 }
 
 void ToTapeCore::delay (Chunk& x, int n, const ToTapeCoefficients& k, const Chunk& sweepSin) noexcept
