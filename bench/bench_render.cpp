@@ -1,5 +1,6 @@
-// The export render of a 60 s stereo clip at 48 kHz with the whole chain on,
-// per path, as multiples of real time ("x_rt").
+// The export render of a 60 s stereo clip at 48 kHz with the whole chain on
+// (lo-cut filter, tape, 80 % mix), per path and tape flavor, as multiples of
+// real time ("x_rt": seconds rendered per second of CPU).
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +37,7 @@ void BM_Render60s (benchmark::State& state)
     set (proc, "eq", 1.0f);
     set (proc, "locut", 80.0f);
     set (proc, "tape", 1.0f);
-    set (proc, "tapemode", 2.0f);
+    set (proc, "tapemode", (float) state.range (1));
     set (proc, "mix", 80.0f);
     const float speed = 20.0f, pitch = varispeed ? 0.0f : 3.0f;
 
@@ -49,7 +50,12 @@ void BM_Render60s (benchmark::State& state)
     }
     state.counters["x_rt"] = benchmark::Counter (seconds, benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_Render60s)->ArgName ("path")->DenseRange (0, 3)->Unit (benchmark::kMillisecond)->Iterations (2);
+// flavor 0 SMOOTH (the default), 2 MODERN (the costliest)
+BENCHMARK (BM_Render60s)
+    ->ArgNames ({ "path", "flavor" })
+    ->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 2 } })
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (2);
 } // namespace
 
 int main (int argc, char** argv)

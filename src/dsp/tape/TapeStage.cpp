@@ -1,5 +1,7 @@
 #include "dsp/tape/TapeStage.h"
 
+#include "dsp/tape/TapeMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,7 +83,7 @@ void TapeStage::process (float* l, float* r, int numSamples) noexcept
         // The modulators are shared by both channels and do not depend on
         // the audio: the chunk's delays first, then each channel in turn.
         const int n = std::min (kChunk, numSamples - at);
-        double delays[kChunk];
+        double wow[kChunk], flutter[kChunk], drifts[kChunk], delays[kChunk];
         for (int i = 0; i < n; ++i)
         {
             wowPhase += wowInc;
@@ -95,8 +97,13 @@ void TapeStage::process (float* l, float* r, int numSamples) noexcept
             const float noise = (float) (int32_t) rng * 4.6566e-10f;
             drift += (noise - drift) * 0.0006;
 
-            delays[i] = 48.0 + wowSwing * std::sin (wowPhase) + flutterSwing * std::sin (flutterPhase) + 40.0 * wowSwing * drift;
+            wow[i] = wowPhase;
+            flutter[i] = flutterPhase;
+            drifts[i] = drift;
         }
+        for (int i = 0; i < n; ++i)
+            delays[i] = 48.0 + wowSwing * tapemath::sinSweep (wow[i]) + flutterSwing * tapemath::sinSweep (flutter[i])
+                        + 40.0 * wowSwing * drifts[i];
         runChannel (left, l + at, n, delays);
         if (stereo)
             runChannel (right, r + at, n, delays);
