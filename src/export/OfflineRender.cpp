@@ -54,7 +54,7 @@ juce::AudioBuffer<float> varispeedLane (const ClipHit& clip, const RenderSetting
         if (p >= len - 4 || n >= capacity)
             break;
     }
-    out.setSize (2, n, true);
+    out.setSize (2, n, true, false, true);   // trim without a copy
     return out;
 }
 
@@ -93,7 +93,7 @@ juce::AudioBuffer<float> independentLane (const ClipHit& clip, const RenderSetti
         d += 1024;
         p += rate * 1024;
     }
-    out.setSize (2, std::max (d, 1), true);
+    out.setSize (2, std::max (d, 1), true, false, true);   // trim without a copy
     return out;
 }
 
