@@ -50,10 +50,10 @@ void BM_Render60s (benchmark::State& state)
     }
     state.counters["x_rt"] = benchmark::Counter (seconds, benchmark::Counter::kIsRate);
 }
-// flavor 0 SMOOTH (the default), 2 MODERN (the costliest)
+// flavor 0 SMOOTH (the default), 1 CLASSIC, 2 MODERN (the costliest)
 BENCHMARK (BM_Render60s)
     ->ArgNames ({ "path", "flavor" })
-    ->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 2 } })
+    ->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1, 2 } })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (2);
 } // namespace
