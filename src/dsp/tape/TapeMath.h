@@ -64,7 +64,7 @@ inline double sinSweep (double x) noexcept
 
 // ln y for 1 <= y < 2^1023: y = 2^e * f with f in [sqrt(1/2), sqrt(2)) from
 // the bits of y, then ln f = 2 atanh s, s = (f - 1) / (f + 1), |s| < 0.172,
-// with the series to s^23.
+// with the series to s^19 (the rest is below 3e-17 of the result).
 inline double logAboveOne (double y) noexcept
 {
     uint64_t bits;
@@ -87,9 +87,8 @@ inline double logAboveOne (double y) noexcept
     const double p23 = 1.0 / 7.0 + z * (1.0 / 9.0);
     const double p45 = 1.0 / 11.0 + z * (1.0 / 13.0);
     const double p67 = 1.0 / 15.0 + z * (1.0 / 17.0);
-    const double p89 = 1.0 / 19.0 + z * (1.0 / 21.0);
-    const double p10 = 1.0 / 23.0;
-    const double p = (p01 + z2 * p23) + z4 * (p45 + z2 * p67) + z8 * (p89 + z2 * p10);
+    const double p8 = 1.0 / 19.0;
+    const double p = (p01 + z2 * p23) + z4 * (p45 + z2 * p67) + z8 * p8;
     constexpr double ln2Hi = 0.6931471803691238, ln2Lo = 1.9082149292705877e-10;
     return e * ln2Hi + (e * ln2Lo + 2.0 * s + 2.0 * s * z * p);
 }
