@@ -60,16 +60,16 @@ double ToTape9Stage::saturate (double z) noexcept
     return saturatePolynomial (z);
 }
 
-// (Inline: used only in this file, once per sample and channel.)
-inline double ToTape9Stage::Cascade::run (double x, int depth, int pos) noexcept
+template <int Longest>
+double ToTape9Stage::Cascade::run (double x, int pos) noexcept
 {
-    if (depth >= 32)
+    if constexpr (Longest >= 32)
         x = stage (b32, x, pos);
-    if (depth >= 16)
+    if constexpr (Longest >= 16)
         x = stage (b16, x, pos);
-    if (depth >= 8)
+    if constexpr (Longest >= 8)
         x = stage (b8, x, pos);
-    if (depth >= 4)
+    if constexpr (Longest >= 4)
         x = stage (b4, x, pos);
     return stage (b2, x, pos);
 }
@@ -132,40 +132,60 @@ void ToTape9Stage::middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients
     hysteresis[0] = h[0];
     hysteresis[1] = h[1];
 
+    // The cascade depth follows the sample rate (2 at 44.1 and 48 kHz).
+    if (depth >= 32)
+        averageAndSaturate<32> (x, n, k);
+    else if (depth >= 16)
+        averageAndSaturate<16> (x, n, k);
+    else if (depth >= 8)
+        averageAndSaturate<8> (x, n, k);
+    else if (depth >= 4)
+        averageAndSaturate<4> (x, n, k);
+    else
+        averageAndSaturate<2> (x, n, k);
+    tape.addHeadBump (x, x, n, k);
+}
+
+template <int Longest>
+void ToTape9Stage::averageAndSaturate (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients& k) noexcept
+{
     // The averaging cascades carry from sample to sample, the saturator does
     // not: it runs as a loop of its own between the two cascades.
     ToTapeCore::Chunk z, slewMix;
-    const int startPos = avgPos;
+    int pos = avgPos;
+    double prev[2] = { prevAverage[0], prevAverage[1] };   // locals stay in registers
     for (int i = 0; i < n; ++i)
     {
-        if (avgPos >= 32)
-            avgPos = 0;
+        if (pos >= 32)
+            pos = 0;
         for (int c = 0; c < 2; ++c)
         {
             const double y = x[i][c];
-            const double a1 = first[c].run (y, depth, avgPos);
-            const double s = std::min (std::abs (prevAverage[c] - y) * 0.12 * k.os, 1.0);
-            prevAverage[c] = a1;
+            const double a1 = first[c].run<Longest> (y, pos);
+            const double s = std::min (std::abs (prev[c] - y) * 0.12 * k.os, 1.0);
+            prev[c] = a1;
             slewMix[i][c] = s;
             z[i][c] = tapemath::clampSym (y * (1.0 - 2.0 * s) + a1 * 2.0 * s, kSatLimit);
         }
-        ++avgPos;
+        ++pos;
     }
+    prevAverage[0] = prev[0];
+    prevAverage[1] = prev[1];
     double* zv = &z[0][0];
     for (int j = 0; j < 2 * n; ++j)
         zv[j] = saturatePolynomial (zv[j]);
-    avgPos = startPos;
+    pos = avgPos;
     for (int i = 0; i < n; ++i)
     {
-        if (avgPos >= 32)
-            avgPos = 0;
+        if (pos >= 32)
+            pos = 0;
         for (int c = 0; c < 2; ++c)
         {
-            const double a2 = second[c].run (z[i][c], depth, avgPos);
+            const double a2 = second[c].run<Longest> (z[i][c], pos);
             x[i][c] = z[i][c] * (1.0 - 2.0 * slewMix[i][c]) + a2 * 2.0 * slewMix[i][c];
         }
-        ++avgPos;
+        ++pos;
     }
-    tape.addHeadBump (x, x, n, k);
+    avgPos = pos;
 }
 } // namespace qor

@@ -26,13 +26,17 @@ private:
     struct Cascade
     {
         double b32[32] = {}, b16[16] = {}, b8[8] = {}, b4[4] = {}, b2[2] = {};
-        double run (double x, int depth, int pos) noexcept;
+        // The stages from the longest used (Longest = 2, 4, 8, 16 or 32) down to 2.
+        template <int Longest>
+        double run (double x, int pos) noexcept;
     };
 
     // The clipper's knee from a channel's noise state (0.924 ... 1).
     static double knee (uint32_t noise) noexcept;
     // Hysteresis, averaging cascades, saturation and head bump.
     void middle (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients& k, int depth) noexcept;
+    template <int Longest>
+    void averageAndSaturate (ToTapeCore::Chunk& x, int n, const ToTapeCoefficients& k) noexcept;
 
     double sampleRate = 48000.0;
     ToTapeCore tape;
