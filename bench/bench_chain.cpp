@@ -2,9 +2,7 @@
 // core in real time ("rt_pct"), per stage and whole; and the offline pass.
 #include "dsp/EffectChain.h"
 
-#include <benchmark/benchmark.h>
-
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "BenchSupport.h"
 
 namespace
 {
@@ -13,18 +11,12 @@ constexpr int kBlock = 256;
 
 void report (benchmark::State& state, double samplesPerIteration)
 {
-    state.counters["rt_pct"] = benchmark::Counter ((double) state.iterations() * samplesPerIteration / kRate / 100.0,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    qorbench::reportRealtime (state, samplesPerIteration, kRate);
 }
 
 juce::AudioBuffer<float> noise (int n, float level)
 {
-    juce::AudioBuffer<float> b (2, n);
-    juce::Random rng (3);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < n; ++i)
-            b.setSample (c, i, (rng.nextFloat() - 0.5f) * 2.0f * level);
-    return b;
+    return qorbench::noise (n, level, 3);
 }
 
 enum Part { filter48, smooth, classic, modern, wholeChain };

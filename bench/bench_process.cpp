@@ -3,9 +3,10 @@
 // at 64/256/1024, and each rendering branch at 256 with the sidechain active.
 #include "host/TimelineHost.h"
 #include "host/PinnedClip.h"
+#include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 namespace
 {
@@ -13,25 +14,17 @@ constexpr double kRate = 48000.0;
 
 void reportRealtime (benchmark::State& state, int blockSize)
 {
-    // Counter = audio seconds / 100, inverted per CPU second: % of real time.
-    state.counters["rt_pct"] = benchmark::Counter ((double) state.iterations() * blockSize / kRate / 100.0,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    qorbench::reportRealtime (state, blockSize, kRate);
 }
 
 juce::AudioBuffer<float> noise (int n, float level)
 {
-    juce::AudioBuffer<float> b (2, n);
-    juce::Random rng (1);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < n; ++i)
-            b.setSample (c, i, (rng.nextFloat() - 0.5f) * 2.0f * level);
-    return b;
+    return qorbench::noise (n, level, 1);
 }
 
 void set (QORProcessor& p, const char* id, float v)
 {
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (v));
+    qor::setPlainValue (p.apvts, id, v);
 }
 
 void BM_Frame (benchmark::State& state)

@@ -1,9 +1,10 @@
 // The export render of a 60 s stereo clip at 48 kHz with the whole chain on
 // (lo-cut filter, tape, 80 % mix), per path and tape flavor, as multiples of
 // real time ("x_rt": seconds rendered per second of CPU).
+#include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 namespace
 {
@@ -11,8 +12,7 @@ constexpr double kRate = 48000.0;
 
 void set (QORProcessor& p, const char* id, float v)
 {
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (v));
+    qor::setPlainValue (p.apvts, id, v);
 }
 
 // 0 A (VARISPEED, lane), 1 B (INDEPENDENT, lane), 2 C (INDEPENDENT), 3 D (VARISPEED)
@@ -22,12 +22,7 @@ void BM_Render60s (benchmark::State& state)
     QORProcessor proc;
     proc.setRateAndBufferSizeDetails (kRate, 512);
     proc.prepareToPlay (kRate, 512);
-    juce::AudioBuffer<float> clip (2, 60 * (int) kRate);
-    juce::Random rng (2);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < clip.getNumSamples(); ++i)
-            clip.setSample (c, i, (rng.nextFloat() - 0.5f) * 0.5f);
-    proc.loadClipBuffer (std::move (clip), kRate);
+    proc.loadClipBuffer (qorbench::noise (60 * (int) kRate, 0.25f, 2), kRate);
     proc.timerCallback();
 
     const bool varispeed = path == 0 || path == 3;

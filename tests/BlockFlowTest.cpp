@@ -1,5 +1,6 @@
 // The block frame measured on signals, through a simulated host timeline.
 #include "host/TimelineHost.h"
+#include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 #include "support/Signals.h"
 
@@ -16,11 +17,7 @@ protected:
     QORProcessor proc;
     qor::TimelineHost host { proc };
 
-    void setPlain (const char* id, float v)
-    {
-        auto* p = proc.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (v));
-    }
+    void setPlain (const char* id, float v) { qor::setPlainValue (proc.apvts, id, v); }
 
     juce::AudioBuffer<float> playTrack (const juce::AudioBuffer<float>& track, int block = 256)
     {

@@ -60,7 +60,7 @@ TEST (Concurrency, ACaptureIsHandedToTheTimerWhileBlocksRun)
     qor::TimelineHost host (proc);
     host.setTrack (qortest::toneTrack (480000, { { 4800, 470000 } }));
     host.prepare (kRate, 128);
-    proc.apvts.getParameter ("learnlen")->setValueNotifyingHost (proc.apvts.getParameter ("learnlen")->convertTo0to1 (1));
+    qor::setPlainValue (proc.apvts, "learnlen", 1.0f);
     proc.armRelearn();
     host.play();
 

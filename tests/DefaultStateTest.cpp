@@ -1,3 +1,4 @@
+#include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,7 @@ protected:
     void SetUp() override { QORProcessor().clearDefault(); }
     void TearDown() override { QORProcessor().clearDefault(); }
 
-    static void setPlain (QORProcessor& p, const char* id, float v)
-    {
-        auto* param = p.apvts.getParameter (id);
-        param->setValueNotifyingHost (param->convertTo0to1 (v));
-    }
+    static void setPlain (QORProcessor& p, const char* id, float v) { qor::setPlainValue (p.apvts, id, v); }
 };
 
 TEST_F (DefaultState, LivesInTheMakersFolder)

@@ -1,6 +1,7 @@
 // The audio thread must not allocate in a block of the prepared size,
 // whatever the transport and the parameters do.
 #include "host/TimelineHost.h"
+#include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 #include "host/AllocationCounter.h"
 #include "support/Signals.h"
@@ -43,11 +44,7 @@ TEST_P (NoAllocation, InsideProcessBlock)
     host.beforeBlock = [] { qor::AllocationCounter::start(); };
     host.afterBlock = [&] { allocations += qor::AllocationCounter::stop(); };
 
-    auto set = [&] (const char* id, float v)
-    {
-        auto* p = proc.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (v));
-    };
+    auto set = [&] (const char* id, float v) { qor::setPlainValue (proc.apvts, id, v); };
 
     host.run (4 * c.blockSize);   // stopped
     host.play();
@@ -127,11 +124,7 @@ TEST (NoAllocation, InEveryPlaybackBranch)
     host.setSidechain (qortest::stereoSines (480000, 48000.0, 3.0, 3.0));
     host.setStoppedInput (qortest::stereoSines (480000, 48000.0));
     host.prepare (48000.0, 256);
-    auto set = [&] (const char* id, float v)
-    {
-        auto* p = proc.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (v));
-    };
+    auto set = [&] (const char* id, float v) { qor::setPlainValue (proc.apvts, id, v); };
 
     // Learn a clip first (allocations outside the blocks are fine).
     proc.armRelearn();

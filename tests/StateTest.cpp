@@ -1,3 +1,4 @@
+#include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/StateFormat.h"
 
@@ -5,11 +6,7 @@
 
 namespace
 {
-void setPlain (QORProcessor& p, const char* id, float plain)
-{
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (plain));
-}
+void setPlain (QORProcessor& p, const char* id, float plain) { qor::setPlainValue (p.apvts, id, plain); }
 
 float plain (QORProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
 

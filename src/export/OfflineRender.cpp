@@ -2,6 +2,7 @@
 
 #include "dsp/stretch/PhaseVocoderStretch.h"
 #include "engine/CatmullRom.h"
+#include "plugin/Parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +151,7 @@ RenderPath choosePath (const RenderSettings& s) noexcept
 
 int laneRenderCapacity (const RenderSettings& s, int clipLength) noexcept
 {
-    const double speedRatio = s.speed / 100.0 + 1.0;
+    const double speedRatio = ratioFromSpeed (s.speed);
     double sum = 0.0;
     for (int k = 0; k < 2048; ++k)
         sum += 1.0 / std::max (std::exp2 (laneValue (s.motionLane, k / 2047.0) / 12.0) * speedRatio, 0.001);
@@ -161,7 +162,7 @@ juce::AudioBuffer<float> renderClip (const ClipHit& clip, const RenderSettings& 
 {
     juce::ScopedNoDenormals noDenormals;
     const int len = clip.length();
-    const double speedRatio = s.speed / 100.0 + 1.0;
+    const double speedRatio = ratioFromSpeed (s.speed);
     const int baseLength = std::max ((int) std::lround (len / speedRatio), 1);
     if (len < 1)
         return silent (baseLength);

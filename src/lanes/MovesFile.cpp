@@ -1,5 +1,6 @@
 #include "lanes/MovesFile.h"
 
+#include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 #include "plugin/SafeText.h"
 
@@ -19,12 +20,6 @@ float rasterValue (const juce::String& line)
 bool anyAbove (const LaneRaster& raster, float limit)
 {
     return std::any_of (raster.begin(), raster.end(), [limit] (const auto& v) { return std::abs (v.load()) > limit; });
-}
-
-void setParam (QORProcessor& proc, const char* id, float plain)
-{
-    auto* p = proc.apvts.getParameter (id);
-    p->setValueNotifyingHost (p->convertTo0to1 (plain));
 }
 } // namespace
 
@@ -75,7 +70,7 @@ bool applyLaneQormo (QORProcessor& proc, LaneModel& lanes, const juce::String& t
     for (int i = 0; i < 256; ++i)
         proc.motionLane[(size_t) i].exchange (rasterValue (lines[1 + i]));
     proc.motionLaneRev.fetch_add (1);
-    setParam (proc, "motion", 1.0f);
+    setPlainValue (proc.apvts, "motion", 1.0f);
 
     if (lines[0].startsWith ("QORMOTION2") && lines.size() >= 513)
     {
@@ -83,7 +78,7 @@ bool applyLaneQormo (QORProcessor& proc, LaneModel& lanes, const juce::String& t
             proc.pitchLane[(size_t) i].exchange (rasterValue (lines[257 + i]));
         proc.pitchLaneRev.fetch_add (1);
         if (anyAbove (proc.pitchLane, 0.01f))
-            setParam (proc, "plane", 1.0f);
+            setPlainValue (proc.apvts, "plane", 1.0f);
     }
 
     const bool hasMotion = anyAbove (proc.motionLane, 0.05f);
@@ -91,7 +86,7 @@ bool applyLaneQormo (QORProcessor& proc, LaneModel& lanes, const juce::String& t
     if (hasPitch && ! hasMotion)
     {
         if (proc.apvts.getRawParameterValue ("mode")->load() > 0.5f)
-            setParam (proc, "mode", 0.0f);
+            setPlainValue (proc.apvts, "mode", 0.0f);
         lanes.laneView = LaneModel::pitchLaneIndex;
     }
     else if (hasMotion)

@@ -117,4 +117,10 @@ Layout makeLayout()
     addChoice (p, "scresp", "Sidechain Response", { "Fast", "Med", "Slow" }, 1);
     return p;
 }
+
+void setPlainValue (juce::AudioProcessorValueTreeState& state, const char* id, float plain)
+{
+    auto* p = state.getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (plain));
+}
 } // namespace qor

@@ -33,4 +33,7 @@ juce::StringArray learnLengthChoices();
 juce::StringArray trimSnapChoices();
 
 juce::AudioProcessorValueTreeState::ParameterLayout makeLayout();
+
+// Sets parameter `id` to a plain value (in its own units), notifying the host.
+void setPlainValue (juce::AudioProcessorValueTreeState& state, const char* id, float plain);
 } // namespace qor

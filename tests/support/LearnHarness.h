@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/TimelineHost.h"
+#include "plugin/Parameters.h"
 #include "plugin/PluginProcessor.h"
 #include "support/Signals.h"
 
@@ -26,11 +27,7 @@ protected:
         host.prepare (kRate, blockSize);
     }
 
-    void setPlain (const char* id, float v)
-    {
-        auto* p = proc.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (v));
-    }
+    void setPlain (const char* id, float v) { qor::setPlainValue (proc.apvts, id, v); }
 
     // Plays [from, to) and stops (one stopped block follows).
     void playSection (int from, int to)

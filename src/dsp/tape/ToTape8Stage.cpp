@@ -31,11 +31,7 @@ void ToTape8Stage::process (float* left, float* right, int numSamples) noexcept
         const int n = std::min (ToTapeCore::kChunk, numSamples - at);
         ToTapeCore::Chunk x;
         ToTapeCore::NoiseChunk noiseAfter;
-        for (int i = 0; i < n; ++i)
-        {
-            x[i][0] = left[at + i];
-            x[i][1] = right != nullptr ? right[at + i] : left[at + i];
-        }
+        ToTapeCore::load (x, left + at, right != nullptr ? right + at : nullptr, n);
         tape.front (x, n, k, noiseAfter);
         middle (x, n, k);
         tape.back (x, n, k);

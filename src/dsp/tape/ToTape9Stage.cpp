@@ -20,20 +20,6 @@ double stage (double (&buf)[N], double x, int pos) noexcept
         sum += v;
     return sum / N;
 }
-
-// The odd saturating polynomial on a limited input (inline for the chunk loop).
-inline double saturatePolynomial (double z) noexcept
-{
-    z = tapemath::clampSym (z, kSatLimit);
-    // z - z^3/6 + z^5/69 - z^7/2530.08 + z^9/224985.6 - z^11/9979200, nested.
-    const double z2 = z * z;
-    double p = -1.0 / 9979200.0;
-    p = p * z2 + 1.0 / 224985.6;
-    p = p * z2 - 1.0 / 2530.08;
-    p = p * z2 + 1.0 / 69.0;
-    p = p * z2 - 1.0 / 6.0;
-    return z + z * z2 * p;
-}
 } // namespace
 
 void ToTape9Stage::prepare (double hostRate)
@@ -57,7 +43,15 @@ void ToTape9Stage::reset() noexcept
 
 double ToTape9Stage::saturate (double z) noexcept
 {
-    return saturatePolynomial (z);
+    z = tapemath::clampSym (z, kSatLimit);
+    // z - z^3/6 + z^5/69 - z^7/2530.08 + z^9/224985.6 - z^11/9979200, nested.
+    const double z2 = z * z;
+    double p = -1.0 / 9979200.0;
+    p = p * z2 + 1.0 / 224985.6;
+    p = p * z2 - 1.0 / 2530.08;
+    p = p * z2 + 1.0 / 69.0;
+    p = p * z2 - 1.0 / 6.0;
+    return z + z * z2 * p;
 }
 
 template <int Longest>
@@ -90,11 +84,7 @@ void ToTape9Stage::process (float* left, float* right, int numSamples) noexcept
         const int n = std::min (ToTapeCore::kChunk, numSamples - at);
         ToTapeCore::Chunk x;
         ToTapeCore::NoiseChunk noiseAfter;
-        for (int i = 0; i < n; ++i)
-        {
-            x[i][0] = left[at + i];
-            x[i][1] = right != nullptr ? right[at + i] : left[at + i];
-        }
+        ToTapeCore::load (x, left + at, right != nullptr ? right + at : nullptr, n);
         tape.front (x, n, k, noiseAfter);
         middle (x, n, k, depth);
         tape.back (x, n, k);
@@ -173,7 +163,7 @@ void ToTape9Stage::averageAndSaturate (ToTapeCore::Chunk& x, int n, const ToTape
     prevAverage[1] = prev[1];
     double* zv = &z[0][0];
     for (int j = 0; j < 2 * n; ++j)
-        zv[j] = saturatePolynomial (zv[j]);
+        zv[j] = saturate (zv[j]);
     pos = avgPos;
     for (int i = 0; i < n; ++i)
     {

@@ -126,6 +126,15 @@ void ToTapeCore::reset (uint32_t seedLeft, uint32_t seedRight) noexcept
     }
 }
 
+void ToTapeCore::load (Chunk& x, const float* left, const float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        x[i][0] = left[i];
+        x[i][1] = right != nullptr ? right[i] : left[i];
+    }
+}
+
 void ToTapeCore::front (Chunk& x, int n, const ToTapeCoefficients& k, NoiseChunk& noiseAfter) noexcept
 {
     const bool flutterOn = k.flutterSamples > 0.0;

@@ -67,6 +67,9 @@ struct ToTapeCore
 
     void reset (uint32_t seedLeft, uint32_t seedRight) noexcept;
 
+    // n samples into a chunk; without a right channel both sides get the left.
+    static void load (Chunk& x, const float* left, const float* right, int n) noexcept;
+
     // The shared front on n samples in place: guard, input gain, encode
     // compander, then flutter. noiseAfter receives each channel's noise
     // state as it stands after each sample's flutter step.
