@@ -2,6 +2,7 @@
 
 #include "dsp/stretch/PhaseVocoderStretch.h"
 #include "engine/CatmullRom.h"
+#include "export/MotionStepper.h"
 #include "plugin/Parameters.h"
 
 #include <algorithm>
@@ -44,15 +45,16 @@ juce::AudioBuffer<float> varispeedLane (const ClipHit& clip, const RenderSetting
     const float* srcR = clip.audio.getReadPointer (1);
     float* l = out.getWritePointer (0);
     float* r = out.getWritePointer (1);
-    double p = 0.0;
+    MotionStepper walk (s.motionLane, len, speedRatio);
     int n = 0;
     while (true)
     {
+        const double p = walk.position();
         l[n] = catmullRom (srcL, len, p);
         r[n] = catmullRom (srcR, len, p);
-        p += std::exp2 (laneValue (s.motionLane, p / len) / 12.0) * speedRatio;
+        walk.step();
         ++n;
-        if (p >= len - 4 || n >= capacity)
+        if (walk.position() >= len - 4 || n >= capacity)
             break;
     }
     out.setSize (2, n, true, false, true);   // trim without a copy
