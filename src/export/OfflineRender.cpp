@@ -133,12 +133,11 @@ juce::AudioBuffer<float> varispeedFixed (const ClipHit& clip, double speedRatio,
 {
     const int len = clip.length();
     juce::AudioBuffer<float> out (2, baseLength);
-    std::vector<float> padded ((size_t) len + 8, 0.0f);
     for (int c = 0; c < 2; ++c)
     {
-        std::copy (clip.audio.getReadPointer (c), clip.audio.getReadPointer (c) + len, padded.begin());
+        // Reads the clip in place; past its end the interpolator is fed zeros.
         juce::Interpolators::Lagrange interpolator;
-        interpolator.process (speedRatio, padded.data(), out.getWritePointer (c), baseLength);
+        interpolator.process (speedRatio, clip.audio.getReadPointer (c), out.getWritePointer (c), baseLength, len, 0);
     }
     return out;
 }
