@@ -59,8 +59,16 @@ juce::AudioBuffer<float> QORProcessor::renderExport (const Hit& clip, int mode, 
     s.motion = on (*this, "motion");
     s.pitchLaneOn = mode == 0 && on (*this, "plane");
     s.sampleRate = renderRate();
-    s.motionLane = &motionLane;
-    s.pitchLane = &pitchLane;
+    // One render reads one drawing of each lane, even if the user redraws
+    // while it runs.
+    qor::LaneRaster motionNow, pitchNow;
+    for (size_t k = 0; k < motionNow.size(); ++k)
+    {
+        motionNow[k].store (motionLane[k].load());
+        pitchNow[k].store (pitchLane[k].load());
+    }
+    s.motionLane = &motionNow;
+    s.pitchLane = &pitchNow;
 
     auto out = qor::renderClip (clip, s);
     if (clip.length() < 1)

@@ -23,8 +23,8 @@ namespace qor
 // exact rate for every sample. Positions agree with the per-sample formula to
 // far below a thousandth of a sample (tested).
 //
-// The lane is copied when the stepper is made: one render reads one lane even
-// if it is redrawn meanwhile. No lane reads as a flat one.
+// The lane is copied into doubles with its slopes when the stepper is made;
+// no lane reads as a flat one.
 //
 // The lane value is kept in double where the per-sample reader rounds it to
 // float; over a 60 s clip the two walks part by less than 0.03 samples with a
