@@ -111,6 +111,45 @@ INSTANTIATE_TEST_SUITE_P (Settings, RenderMatchesLive,
                                              MatchCase { "independent +7 st", 0, 0.0f, 7.0f, 440.0 * std::pow (2.0, 7.0 / 12.0) },
                                              MatchCase { "independent double speed", 0, 100.0f, 0.0f, 440.0 }));
 
+// A clip of 440 Hz then 660 Hz, and a MOTION lane of 0 st over its first half
+// and +12 st over its second: the clip plays at its own speed, then twice as
+// fast (an octave up in VARISPEED). The render and the live playback hear the
+// change at the same output time, 48000 samples in; the render ends 24000
+// samples after that.
+class MotionLaneMatchesLive : public RenderVsLive, public ::testing::WithParamInterface<int> {};
+
+TEST_P (MotionLaneMatchesLive, BothHalves)
+{
+    const int mode = GetParam();
+    setPlain ("mode", (float) mode);
+    setPlain ("motion", 1.0f);
+    setPlain ("input", 0.0f);
+    auto clip = qortest::stereoSines (96000, kRate, 440.0, 440.0);
+    const auto upper = qortest::stereoSines (48000, kRate, 660.0, 660.0);
+    for (int c = 0; c < 2; ++c)
+        clip.copyFrom (c, 48000, upper, c, 0, 48000);
+
+    useTrack (noise (96000 + 48000, 3));
+    pinClip (clip, 24000);
+    // drawn after pinning: the pin restores a project, and lanes follow its points
+    for (int k = 0; k < qor::kLaneSize; ++k)
+        proc.motionLane[(size_t) k].store (k < 128 ? 0.0f : 12.0f);
+    host.locate (24000);
+    host.play();
+    const auto live = host.run (96000);
+    const auto rendered = proc.renderExportForTest (mode, 0.0f, 0.0f);
+
+    EXPECT_NEAR (rendered.getNumSamples(), 72000, 2048) << "mode " << mode;
+    const double second = mode == 1 ? 1320.0 : 660.0;
+    for (auto [from, to, expected] : { std::tuple { 8000, 40000, 440.0 }, std::tuple { 54000, 68000, second } })
+    {
+        EXPECT_NEAR (hz (rendered, from, to), expected, 1.0) << "render, mode " << mode << " from " << from;
+        EXPECT_NEAR (hz (live, from, to), expected, 1.0) << "live, mode " << mode << " from " << from;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, MotionLaneMatchesLive, ::testing::Values (0, 1));
+
 TEST_F (RenderVsLive, APitchLaneIsHeardOnlyInIndependentWithItsPowerOn)
 {
     useTrack (noise (96000, 3));
