@@ -20,15 +20,15 @@ namespace qor
 // series gives 2^(g * rate) to double precision. The rate is recomputed from
 // the lane whenever p enters a new segment, so rounding never accumulates past
 // one segment; a segment too steep for the series (very short clips) takes the
-// exact rate for every sample. Positions agree with the per-sample formula to
-// far below a thousandth of a sample (tested).
+// exact rate on every sample.
+//
+// Against the per-sample formula in double the walk stays within 2e-6 samples
+// over a 60 s clip. The lane reader rounds the interpolated value to float,
+// which the walk does not: against that form the two part by less than 0.03
+// samples over 60 s with random +-24 st entries, ~1e-5 with smooth lanes.
 //
 // The lane is copied into doubles with its slopes when the stepper is made;
 // no lane reads as a flat one.
-//
-// The lane value is kept in double where the per-sample reader rounds it to
-// float; over a 60 s clip the two walks part by less than 0.03 samples with a
-// lane of random +-24 semitone entries, and by ~1e-5 samples for smooth ones.
 class MotionStepper
 {
 public:
@@ -44,7 +44,6 @@ public:
     }
 
     double position() const noexcept { return p; }
-    double rate() const noexcept { return r; }
 
     void step() noexcept
     {
@@ -62,21 +61,14 @@ public:
 private:
     static constexpr double kSmall = 1.0e-3;
 
-    // The rate at p by the per-sample formula.
-    double exactRate (double at) const noexcept
-    {
-        const double x = std::min (at * toLane, 255.0);
-        const int k = (int) x;
-        return std::exp2 ((base[k] + slope[k] * (x - k)) / 12.0) * ratio;
-    }
-
+    // The rate at p by the per-sample formula, and the segment p is in.
     void enter() noexcept
     {
         const double x = std::min (p * toLane, 255.0);
         const int k = (int) x;
-        r = exactRate (p);
+        r = std::exp2 ((base[k] + slope[k] * (x - k)) / 12.0) * ratio;
         edge = k + 1 < kLaneSize - 1 ? k + 1.0 : std::numeric_limits<double>::infinity();
-        g = slope[k] * toLane / 12.0 * 0.69314718055994530942;
+        g = slope[k] * toLane / 12.0 * 0.69314718055994530942;   // ln 2
         const double fastest = std::exp2 (std::max (base[k], base[std::min (k + 1, kLaneSize - 1)]) / 12.0) * ratio;
         steep = std::abs (g) * fastest > kSmall;
     }
