@@ -10,13 +10,11 @@ juce::AudioBuffer<float> lagrangeResample (const juce::AudioBuffer<float>& src, 
 {
     const int length = src.getNumSamples();
     juce::AudioBuffer<float> out (src.getNumChannels(), newLength);
-    std::vector<float> scratch ((size_t) length + 8);
     for (int c = 0; c < src.getNumChannels(); ++c)
     {
-        std::fill (scratch.begin(), scratch.end(), 0.0f);
-        std::copy (src.getReadPointer (c), src.getReadPointer (c) + length, scratch.begin());
+        // Reads the source in place; past its end the interpolator is fed zeros.
         juce::LagrangeInterpolator interpolator;
-        interpolator.process (speedRatio, scratch.data(), out.getWritePointer (c), newLength);
+        interpolator.process (speedRatio, src.getReadPointer (c), out.getWritePointer (c), newLength, length, 0);
     }
     return out;
 }

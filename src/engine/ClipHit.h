@@ -26,8 +26,8 @@ using HitPtr = std::shared_ptr<const ClipHit>;
 inline constexpr int64_t kNoPin = std::numeric_limits<int64_t>::min();
 
 // Resamples each channel with the framework's Lagrange interpolator (fresh
-// per channel, source zero-padded by 8 samples) at the given speed ratio
-// (source samples per output sample) into newLength samples.
+// per channel, zeros past the source's end) at the given speed ratio (source
+// samples per output sample) into newLength samples.
 juce::AudioBuffer<float> lagrangeResample (const juce::AudioBuffer<float>& src, double speedRatio, int newLength);
 
 // The played clip cut from a basis: samples [s, e) forward or reversed.

@@ -128,19 +128,6 @@ juce::AudioBuffer<float> independentFixed (const ClipHit& clip, const RenderSett
     }
     return out;
 }
-
-juce::AudioBuffer<float> varispeedFixed (const ClipHit& clip, double speedRatio, int baseLength)
-{
-    const int len = clip.length();
-    juce::AudioBuffer<float> out (2, baseLength);
-    for (int c = 0; c < 2; ++c)
-    {
-        // Reads the clip in place; past its end the interpolator is fed zeros.
-        juce::Interpolators::Lagrange interpolator;
-        interpolator.process (speedRatio, clip.audio.getReadPointer (c), out.getWritePointer (c), baseLength, len, 0);
-    }
-    return out;
-}
 } // namespace
 
 RenderPath choosePath (const RenderSettings& s) noexcept
@@ -175,6 +162,6 @@ juce::AudioBuffer<float> renderClip (const ClipHit& clip, const RenderSettings& 
         case RenderPath::independentFixed: return independentFixed (clip, s, speedRatio, baseLength);
         case RenderPath::varispeedFixed: break;
     }
-    return varispeedFixed (clip, speedRatio, baseLength);
+    return lagrangeResample (clip.audio, speedRatio, baseLength);
 }
 } // namespace qor
