@@ -19,6 +19,14 @@ juce::AudioBuffer<float> lagrangeResample (const juce::AudioBuffer<float>& src, 
     return out;
 }
 
+bool copyClipRange (const ClipHit& clip, juce::AudioBuffer<float>& dst, int64_t first, int count) noexcept
+{
+    const int64_t from = std::max<int64_t> (first, 0), to = std::min<int64_t> (first + count, clip.length());
+    for (int c = 0; c < 2 && to > from; ++c)
+        dst.copyFrom (c, (int) (from - first), clip.audio, c, (int) from, (int) (to - from));
+    return to > from;
+}
+
 HitPtr cutPlayedClip (const HitPtr& basis, bool reversed, int64_t trimStart, int64_t trimEnd)
 {
     if (basis == nullptr)

@@ -30,6 +30,11 @@ inline constexpr int64_t kNoPin = std::numeric_limits<int64_t>::min();
 // samples per output sample) into newLength samples.
 juce::AudioBuffer<float> lagrangeResample (const juce::AudioBuffer<float>& src, double speedRatio, int newLength);
 
+// Copies clip samples [first, first + count) to dst from its sample 0 on; the
+// part of that range outside the clip is left as it is. Returns whether any
+// sample was copied.
+bool copyClipRange (const ClipHit& clip, juce::AudioBuffer<float>& dst, int64_t first, int count) noexcept;
+
 // The played clip cut from a basis: samples [s, e) forward or reversed.
 // Trim values are in basis samples; trimEnd 0 means to the end.
 HitPtr cutPlayedClip (const HitPtr& basis, bool reversed, int64_t trimStart, int64_t trimEnd);

@@ -35,10 +35,7 @@ void QORProcessor::clipInputs (const Hit& hit, int first, int count, const float
     }
     if (! play.scratchClear)
         stretchScratch.clear();
-    const int from = std::max (first, 0), to = std::min (first + count, n);
-    for (int ch = 0; ch < 2 && to > from; ++ch)
-        stretchScratch.copyFrom (ch, from - first, hit.audio, ch, from, to - from);
-    play.scratchClear = to <= from;
+    play.scratchClear = ! qor::copyClipRange (hit, stretchScratch, first, count);
     inputs[0] = stretchScratch.getReadPointer (0);
     inputs[1] = stretchScratch.getReadPointer (1);
 }

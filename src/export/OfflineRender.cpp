@@ -28,10 +28,7 @@ juce::AudioBuffer<float> silent (int n)
 void stage (const ClipHit& clip, juce::AudioBuffer<float>& staging, int64_t first, int count)
 {
     staging.clear (0, count);
-    const int64_t len = clip.length();
-    const int64_t from = std::max<int64_t> (first, 0), to = std::min<int64_t> (first + count, len);
-    for (int c = 0; c < 2 && to > from; ++c)
-        staging.copyFrom (c, (int) (from - first), clip.audio, c, (int) from, (int) (to - from));
+    copyClipRange (clip, staging, first, count);
 }
 
 juce::AudioBuffer<float> varispeedLane (const ClipHit& clip, const RenderSettings& s, double speedRatio)
