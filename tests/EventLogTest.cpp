@@ -4,6 +4,30 @@
 
 namespace
 {
+// "h:mm:ss" or "hh:mm:ss": what juce::Time::toString (false, true, true, true)
+// gives at any time of day.
+bool isFrameworkTimeOfDay (const juce::String& t)
+{
+    juce::StringArray parts;
+    parts.addTokens (t, ":", "");
+    if (parts.size() != 3 || ! t.containsOnly ("0123456789:"))
+        return false;
+    return parts[0].length() >= 1 && parts[0].length() <= 2 && parts[0].getIntValue() < 24
+           && parts[1].length() == 2 && parts[1].getIntValue() < 60
+           && parts[2].length() == 2 && parts[2].getIntValue() < 60;
+}
+
+TEST (EventLogTimeOfDay, AcceptsTheFrameworksFormatAtEveryHour)
+{
+    for (int hour = 0; hour < 24; ++hour)
+    {
+        const juce::Time t (2026, 0, 15, hour, 5, 9, 0, true);
+        EXPECT_TRUE (isFrameworkTimeOfDay (t.toString (false, true, true, true))) << hour;
+    }
+    EXPECT_FALSE (isFrameworkTimeOfDay ("24:00:00"));
+    EXPECT_FALSE (isFrameworkTimeOfDay ("1:2:03"));
+}
+
 class EventLogFile : public ::testing::Test
 {
 protected:
@@ -30,10 +54,12 @@ TEST_F (EventLogFile, WritesOneCrLfLinePerRecordInTheFixedFormat)
     EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1);
     const auto l = lines();
     ASSERT_EQ (l.size(), 3);
-    // "hh:mm:ss" then two spaces, the padded name and the values.
-    const auto time = l[0].substring (0, 8);
-    EXPECT_TRUE (time.containsOnly ("0123456789:") && time[2] == ':' && time[5] == ':') << l[0];
-    EXPECT_EQ (l[0].substring (8), "  START     a=96000 b=1 c=0 d=0\r");
+    // The time of day as the framework writes it (24-hour, seconds, the hour
+    // without a leading zero before 10:00), then two spaces, the padded name
+    // and the values.
+    const auto time = l[0].upToFirstOccurrenceOf ("  ", false, false);
+    EXPECT_TRUE (isFrameworkTimeOfDay (time)) << l[0];
+    EXPECT_EQ (l[0].fromFirstOccurrenceOf (time, false, false), "  START     a=96000 b=1 c=0 d=0\r");
     EXPECT_TRUE (l[1].endsWith ("  CAPDONE   a=12345 b=1 c=0 d=0\r"));
     EXPECT_TRUE (l[2].endsWith ("  ?  a=-7 b=0 c=0 d=0\r"));
 }

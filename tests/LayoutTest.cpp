@@ -65,7 +65,7 @@ TEST (ProcessorFrame, HostFacingConstants)
     EXPECT_EQ (proc.getName(), "QO-R");
     EXPECT_EQ (proc.getNumPrograms(), 1);
     EXPECT_EQ (proc.getCurrentProgram(), 0);
-    EXPECT_EQ (proc.getProgramName (0), "");
+    EXPECT_EQ (proc.getProgramName (0), "Default");   // a program list entry needs a name
     EXPECT_FALSE (proc.acceptsMidi());
     EXPECT_FALSE (proc.producesMidi());
     EXPECT_TRUE (proc.hasEditor());

@@ -2,6 +2,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "plugin/Parameters.h"
+#include "dsp/util/NonFinite.h"
 
 int QORProcessor::stretchScratchSize (int blockSize) const noexcept
 {
@@ -22,6 +23,7 @@ void QORProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     lastMode = -1;
     wetBuf.setSize (2, blockSize, false, true, false);
     wetBuf.clear();
+    sideClean.setSize (2, blockSize, false, true, false);
 
     // The stretcher and its staging, sized for the fastest ratio (+300 % on a
     // +24 st lane) over the largest block.
@@ -231,6 +233,18 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     auto mainOut = getBusBuffer (buffer, false, 0);
     if (mainIn.getNumChannels() == 0 || mainOut.getNumChannels() == 0)
         return;
+    // NaN or infinity from upstream becomes silence before any stage sees it.
+    // The main input is the output buffer, so it is cleaned in place.
+    for (int c = 0; c < mainIn.getNumChannels(); ++c)
+        qor::zeroNonFinite (mainIn.getWritePointer (c), n);
+    if (wetBuf.getNumSamples() < n)
+    {
+        // A host block beyond the prepared size: grow once, outside the norm.
+        wetBuf.setSize (2, n, false, false, true);
+        sideClean.setSize (2, n, false, false, true);
+        stretchScratch.setSize (2, stretchScratchSize (n), false, true, true);
+        play.scratchClear = false;
+    }
     const float* inL = mainIn.getReadPointer (0);
     const float* inR = mainIn.getReadPointer (mainIn.getNumChannels() > 1 ? 1 : 0);
     float* outL = mainOut.getWritePointer (0);
@@ -244,6 +258,14 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         {
             sideL = side.getReadPointer (0);
             sideR = side.getReadPointer (side.getNumChannels() > 1 ? 1 : 0);
+            // The sidechain is the host's input: a cleaned copy when needed.
+            if (qor::hasNonFinite (sideL, n) || qor::hasNonFinite (sideR, n))
+            {
+                qor::copyFinite (sideL, sideClean.getWritePointer (0), n);
+                qor::copyFinite (sideR, sideClean.getWritePointer (1), n);
+                sideL = sideClean.getReadPointer (0);
+                sideR = sideClean.getReadPointer (1);
+            }
         }
     }
 
@@ -295,13 +317,6 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     const bool learnFromSide = p.source == 1 && sideL != nullptr;
     learnPass (learnFromSide ? sideL : inL, learnFromSide ? sideR : inR, n, host, learnLengthSamples (p.learnlen));
 
-    if (wetBuf.getNumSamples() < n)
-    {
-        // A host block beyond the prepared size: grow once, outside the norm.
-        wetBuf.setSize (2, n, false, false, true);
-        stretchScratch.setSize (2, stretchScratchSize (n), false, true, true);
-        play.scratchClear = false;
-    }
     wetBuf.clear (0, n);
 
     const auto wet = renderWet (p, host, inL, inR, n);

@@ -2,6 +2,9 @@
 // hand-over to the audio thread.
 #include "plugin/PluginProcessor.h"
 
+#include "engine/AudioFileCheck.h"
+#include "dsp/util/NonFinite.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -111,9 +114,7 @@ bool QORProcessor::loadClipFile (const juce::File& file)
 
     // Uncompressed files whose header promises more audio than the file
     // holds are damaged: refuse them rather than play a padded clip.
-    const auto format = reader->getFormatName();
-    if ((format.startsWith ("WAV") || format.startsWith ("AIFF"))
-        && reader->lengthInSamples * (int64_t) reader->numChannels * reader->bitsPerSample / 8 > file.getSize())
+    if (qor::headerClaimsMoreThanFile (*reader, file.getSize()))
         return false;
 
     const double sourceRate = reader->sampleRate > 1000.0 ? reader->sampleRate : sampleRate;
@@ -128,21 +129,17 @@ bool QORProcessor::loadClipFile (const juce::File& file)
     if (reader->numChannels < 2)
         buffer.copyFrom (1, 0, buffer, 0, 0, (int) length);
 
-    // Decoders of damaged files can hand back anything: keep the clip finite.
-    for (int c = 0; c < 2; ++c)
-    {
-        float* x = buffer.getWritePointer (c);
-        for (int i = 0; i < (int) length; ++i)
-            if (! std::isfinite (x[i]))
-                x[i] = 0.0f;
-    }
-
     loadClipBuffer (std::move (buffer), sourceRate);
     return true;
 }
 
 void QORProcessor::loadClipBuffer (juce::AudioBuffer<float>&& buffer, double sourceRate)
 {
+    // Decoders of damaged files (and float files from anywhere) can hold NaN
+    // or infinity: the clip is kept finite.
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        qor::zeroNonFinite (buffer.getWritePointer (c), buffer.getNumSamples());
+
     const juce::ScopedLock sl (clipLock);
     auto hit = emptyHit();
     if (std::abs (sourceRate - sampleRate) > 1.0)

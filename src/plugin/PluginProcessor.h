@@ -45,7 +45,7 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
@@ -166,6 +166,7 @@ private:
     // Engine frame state (audio thread, and prepareToPlay while no block runs)
     double sampleRate = 48000.0;
     juce::AudioBuffer<float> wetBuf;
+    juce::AudioBuffer<float> sideClean;   // the sidechain with non-finite samples silenced
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoothed;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outGain;
     float dryGainNow = 1.0f;

@@ -1,5 +1,6 @@
 #include "render/AudioFiles.h"
 
+#include "engine/AudioFileCheck.h"
 #include "engine/ClipHit.h"
 
 namespace qor
@@ -18,6 +19,13 @@ bool readAudioFile (const juce::File& file, LoadedAudio& out, juce::String& erro
         || reader->sampleRate <= 0.0)
     {
         error = "cannot read " + file.getFullPathName() + ": not an audio file this tool can decode";
+        return false;
+    }
+    if (headerClaimsMoreThanFile (*reader, file.getSize()))
+    {
+        error = "cannot read " + file.getFullPathName() + ": the file is truncated (its header promises "
+                + juce::String (reader->lengthInSamples) + " frames, the file holds at most "
+                + juce::String (framesTheFileCanHold (*reader, file.getSize())) + ")";
         return false;
     }
     if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)

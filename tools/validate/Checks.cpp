@@ -64,8 +64,8 @@ void checkInfo (juce::AudioProcessor& p, Report& r)
         // A host sees a single program as no program list at all.
         if (p.getNumPrograms() > 1 || p.getCurrentProgram() != 0)
             return "expected one program, found " + juce::String (p.getNumPrograms());
-        if (p.getProgramName (0).isNotEmpty())
-            return "program name should be empty";
+        if (p.getProgramName (0).isEmpty())
+            return "the one program has no name";
         if (p.acceptsMidi() || p.producesMidi())
             return "an effect without MIDI";
         if (p.getTailLengthSeconds() != 0.0)
@@ -166,11 +166,12 @@ void checkState (juce::AudioProcessor& p, Report& r, const Options& o)
 
 void checkProcessing (juce::AudioProcessor& p, Report& r, const Options& o)
 {
-    juce::Array<double> rates { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
+    // Every common rate; below 44.1 kHz the cut knobs reach past half the rate.
+    juce::Array<double> rates { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0 };
     juce::Array<int> blocks { 1, 7, 64, 256, 512, 1024, 4096 };
     if (o.strictness < 5)
     {
-        rates = { 44100.0, 96000.0 };
+        rates = { 22050.0, 44100.0, 96000.0 };
         blocks = { 1, 64, 1024 };
     }
     for (double rate : rates)
@@ -192,27 +193,28 @@ void checkProcessing (juce::AudioProcessor& p, Report& r, const Options& o)
 
 void checkAutomation (juce::AudioProcessor& p, Report& r, const Options& o)
 {
-    r.run ("automation every 32 samples", [&]() -> juce::String
-    {
-        juce::Random rng (o.seed + 1);
-        qor::TimelineHost host (p);
-        host.setTrack (makeSignal (Signal::noise, 2, 96000, 48000.0, rng));
-        host.setBlockSizes ({ 32 });
-        host.prepare (48000.0, 512);
-        host.play();
-        juce::AudioBuffer<float> block (2, 32);
-        const auto params = ownParameters (p);
-        for (int i = 0; i < 1500 * o.strictness; ++i)
+    for (double rate : { 22050.0, 32000.0, 48000.0 })
+        r.run ("automation every 32 samples at " + juce::String (rate / 1000.0, 2) + " kHz", [&]() -> juce::String
         {
-            params[rng.nextInt (params.size())]->setValueNotifyingHost (rng.nextFloat());
-            host.process (32, &block);
-            const auto problem = checkOutput (block, kBound);
-            if (problem.isNotEmpty())
-                return problem;
-        }
-        p.releaseResources();
-        return {};
-    });
+            juce::Random rng (o.seed + 1);
+            qor::TimelineHost host (p);
+            host.setTrack (makeSignal (Signal::noise, 2, 96000, rate, rng));
+            host.setBlockSizes ({ 32 });
+            host.prepare (rate, 512);
+            host.play();
+            juce::AudioBuffer<float> block (2, 32);
+            const auto params = ownParameters (p);
+            for (int i = 0; i < 500 * o.strictness; ++i)
+            {
+                params[rng.nextInt (params.size())]->setValueNotifyingHost (rng.nextFloat());
+                host.process (32, &block);
+                const auto problem = checkOutput (block, kBound);
+                if (problem.isNotEmpty())
+                    return problem;
+            }
+            p.releaseResources();
+            return {};
+        });
 }
 
 void checkRateChange (juce::AudioProcessor& p, Report& r)

@@ -48,9 +48,13 @@ ToTapeCoefficients ToTapeCoefficients::from (const ToTapeParams& p, double sampl
     k.inputGain = std::pow (2.0 * p.inputDrive, 2.0);
     k.encodeAmount = 2.0 * p.compandAmount;
     k.decodeAmount = std::max (-1.0, -2.0 * (1.0 - p.compandAmount));
-    k.encodeFreq = (1.0 - p.compandShape) / k.os;
-    k.decodeFreq = p.compandShape / k.os;
-    k.midFreq = (0.618 * p.compandShape + 0.382) / k.os;
+    // The one-pole followers below are voiced at 44.1 kHz and scaled by the
+    // rate; below 44.1 kHz their coefficient would pass 1 (and at 2, around
+    // 20 kHz, the recursion diverges), so it stops at 1: the follower then
+    // tracks its input exactly, the widest it can be.
+    k.encodeFreq = std::min (1.0, (1.0 - p.compandShape) / k.os);
+    k.decodeFreq = std::min (1.0, p.compandShape / k.os);
+    k.midFreq = std::min (1.0, (0.618 * p.compandShape + 0.382) / k.os);
     k.flutterSamples = std::min (std::pow (p.flutterDepth, 6.0) * k.os * 50.0, 498.0);
     k.flutterRate = 0.02 * std::pow (p.flutterSpeed, 3.0) / k.os;
     k.headBumpDrive = 0.1 * p.headBump / k.os;

@@ -1,5 +1,6 @@
 #include "dsp/tone/EqStage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qor
@@ -74,10 +75,14 @@ void EqStage::setParams (float lowCutHz, float highCutHz, int lowSlope, int high
 
     highCutOn = highCutHz < 19500.0f;
     lowCutOn = lowCutHz > 21.0f;
+    // A cutoff at or above half the rate has no digital filter (the sections
+    // turn unstable there): below 44.1 kHz the knobs reach past it, so both
+    // cuts stop at 0.45 of the rate, the tape roll-off's limit.
+    const float limit = (float) (0.45 * sampleRate);
     if (lowCutOn)
-        designLowCut (lowCutHz, lowSlope);
+        designLowCut (std::min (lowCutHz, limit), lowSlope);
     if (highCutOn)
-        designHighCut (highCutHz, highSlope);
+        designHighCut (std::min (highCutHz, limit), highSlope);
     designTone (tone, shelf);
 }
 
