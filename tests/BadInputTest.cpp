@@ -30,6 +30,8 @@ struct Branch
     bool sidechain = false;   // the bursts come on the sidechain instead of the track
 };
 
+void PrintTo (const Branch& b, std::ostream* os) { *os << b.name; }
+
 juce::AudioBuffer<float> music (int n)
 {
     // A chord with an envelope and a little noise: the tape, filter and

@@ -65,6 +65,51 @@ TEST_F (ClipStore, ALearnedClipIsDroppedWhenItsAudioIsGone)
     EXPECT_TRUE (proc.eventLog().contains (qor::evtStale));
 }
 
+TEST_F (ClipStore, AClipDroppedAsStaleCannotBeExported)
+{
+    useTrack (qortest::toneTrack (288000, { { 48000, 192000 } }));
+    proc.armRelearn();
+    playSection (24000, 144000);
+    proc.timerCallback();
+    ASSERT_EQ (proc.hasClip.load(), 1);
+    host.setTrack (qortest::silence (288000));
+    playSection (24000, 144000);
+    proc.timerCallback();
+    ASSERT_EQ (proc.hasClip.load(), 0);
+    EXPECT_EQ (proc.playedClip(), nullptr);
+    EXPECT_FALSE (proc.startExportRender());
+}
+
+TEST_F (ClipStore, ReverseHoldsFromTheFirstBlockOfANewClip)
+{
+    // A rising ramp from 1 s to 3 s: playing forward rises, reversed falls.
+    juce::AudioBuffer<float> t (2, 240000);
+    t.clear();
+    for (int i = 48000; i < 144000; ++i)
+        for (int c = 0; c < 2; ++c)
+            t.setSample (c, i, 0.1f + 0.8f * (float) (i - 48000) / 96000.0f);
+    useTrack (t);
+    setPlain ("rev", 1.0f);
+
+    // A dropped clip is reversed as soon as it is loaded.
+    proc.loadClipBuffer (ramp (48000), kRate);
+    EXPECT_EQ (proc.playedClip()->audio.getSample (0, 0), 47999.0f / 48000);
+
+    // A learned clip is reversed at the tick that adopts it, and the first
+    // pass over its spot plays it backwards from its first block.
+    proc.armRelearn();
+    playSection (24000, 150000);
+    proc.timerCallback();
+    ASSERT_EQ (proc.hasClip.load(), 1);
+    const auto played = proc.playedClip();
+    EXPECT_GT (played->audio.getSample (0, 10000), played->audio.getSample (0, 20000));
+    host.locate (proc.clipTimelineStart());
+    host.play();
+    const auto out = host.run (48000);
+    EXPECT_GT (out.getSample (0, 8000), out.getSample (0, 16000) + 0.05f);
+    EXPECT_GT (out.getSample (0, 16000), out.getSample (0, 24000) + 0.05f);
+}
+
 TEST_F (ClipStore, AClipThatStillSoundsIsKept)
 {
     useTrack (qortest::toneTrack (288000, { { 48000, 192000 } }));

@@ -1,4 +1,5 @@
 // Learning through the simulated host timeline, measured on the captured audio.
+#include "engine/BeatTables.h"
 #include "support/LearnHarness.h"
 
 namespace
@@ -175,6 +176,51 @@ TEST_P (EndQuantize, RoundsTheBodyToTheGridAndPadsWithSilence)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bars, EndQuantize, ::testing::Values (QuantizeCase { 1.6, 2 }, QuantizeCase { 1.4, 1 }));
+
+struct GridCase
+{
+    double bpm;
+    int learnq;      // choice index
+    double beats;    // of that choice
+};
+
+class EndQuantizeGrid : public Learn, public ::testing::WithParamInterface<GridCase> {};
+
+// The body is a whole number of grid units of the exact (fractional) length,
+// rounded to a sample once: at 97.3 BPM a 1/128 unit is 924.97 samples and
+// 457 of them are 422713, not 457 x 924.
+TEST_P (EndQuantizeGrid, TheBodyIsTheExactGridLengthRoundedOnce)
+{
+    const auto c = GetParam();
+    useTrack (qortest::toneTrack (520000, { { 48000, 520000 } }));
+    host.setBpm (c.bpm);
+    setPlain ("learnq", (float) c.learnq);
+    const int onset = qortest::firstAbove (track, 24000, kOnset);
+    const int played = 422400;   // 8.8 s
+    proc.armRelearn();
+    playSection (24000, onset + played);
+    proc.timerCallback();
+    auto clip = proc.basisClip();
+    ASSERT_NE (clip, nullptr);
+    const double unit = 60.0 / c.bpm * c.beats * kRate;
+    const double units = std::max (1.0, (double) std::llround (played / unit));
+    EXPECT_EQ (clip->length() - 2400, std::llround (units * unit)) << c.bpm << " BPM, unit " << unit;
+}
+
+INSTANTIATE_TEST_SUITE_P (TemposAndGrids, EndQuantizeGrid,
+                          ::testing::Values (GridCase { 60.0, 13, 0.03125 }, GridCase { 97.3, 13, 0.03125 },
+                                             GridCase { 120.0, 13, 0.03125 }, GridCase { 133.0, 13, 0.03125 },
+                                             GridCase { 174.0, 13, 0.03125 }, GridCase { 97.3, 1, 1.0 },
+                                             GridCase { 133.0, 2, 4.0 }, GridCase { 174.0, 23, 1.0 / 3.0 },
+                                             GridCase { 133.0, 24, 1.0 / 6.0 }));
+
+TEST (QuantizedBody, RoundsOnceFromTheExactProduct)
+{
+    EXPECT_EQ (qor::quantizedBody (422268, 60.0 / 97.3 * 0.03125 * 48000.0), 422713);
+    EXPECT_EQ (qor::quantizedBody (10, 1000.5), 1001);      // at least one unit
+    EXPECT_EQ (qor::quantizedBody (5000, 0.5), 0);          // a unit under a sample: no grid
+    EXPECT_EQ (qor::quantizedBody (96000 * 3 + 100, 96000.0), 96000 * 3);
+}
 
 TEST_F (Learn, TrailingSilenceIsCutToATenthOfASecond)
 {

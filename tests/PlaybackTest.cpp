@@ -63,7 +63,7 @@ TEST_F (Playback, TheDryTrackIsHeardOutsideTheClip)
     host.play();
     const auto out = host.run (100000);
     EXPECT_NEAR (out.getSample (0, 20000), 0.25f, 1.0e-6f);   // before the spot
-    EXPECT_LT (out.getSample (0, 34000), 0.01f);              // inside: the dry is faded out
+    EXPECT_LT (out.getSample (0, 30000), 0.01f);              // inside, before the hand-back: the dry is faded out
     EXPECT_NEAR (out.getSample (0, 60000), 0.25f, 1.0e-4f);   // after N / 2 it is back
 }
 

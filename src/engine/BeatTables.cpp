@@ -1,5 +1,7 @@
 #include "engine/BeatTables.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace qor
@@ -29,5 +31,16 @@ double secondsPerBeat (double bpm) noexcept
     if (! (bpm >= 30.0))
         return 2.0;
     return 60.0 / (bpm < 300.0 ? bpm : 300.0);
+}
+} // namespace qor
+
+namespace qor
+{
+int quantizedBody (int body, double exactUnit) noexcept
+{
+    if (! (exactUnit >= 1.0))
+        return 0;
+    const double units = std::max (1.0, (double) std::llround (body / exactUnit));
+    return (int) std::llround (units * exactUnit);
 }
 } // namespace qor

@@ -85,6 +85,7 @@ void QORProcessor::transportReset (const qor::HostTransportInfo& now, bool jumpW
     learn.resetPass();
     glide.snapRatio = true;
     resetClipRendering (false);
+    play.clipEnded = false;   // a new pass plays the clip again
     evtLog.append (qor::evtStart, now.position, now.playing ? 1 : 0, jumpWhilePlaying ? 1 : 0);
     jumpLogLeft = 4;
 }
@@ -182,7 +183,9 @@ void QORProcessor::finalMix (const qor::BlockParams& p, const qor::WetReport& we
         const float a = inputOn ? 1.0f - mix : 0.0f;
         const float b = inputOn ? 1.0f : 0.0f;
 
-        const bool synced = i >= wet.syncFrom && i < wet.syncTo && host.playing;
+        // While the clip hands back, the wet still sounds but both gains
+        // already head for the track, so the two cross without a gap.
+        const bool synced = i >= wet.syncFrom && i < wet.syncTo && host.playing && i < wet.handBackFrom;
         const float wetTarget = (synced || wholeBlockWet) ? 1.0f : 0.0f;
         float dryTarget = b;
         if (wet.livePathWrote || (synced && wet.clipPinned && host.position + i >= wet.clipStart))

@@ -82,6 +82,7 @@ inline float outputGainFor (float outDb) noexcept
 struct WetReport
 {
     int syncFrom = 0, syncTo = 0;   // samples where host-synced reading ran
+    int handBackFrom = 1 << 30;     // from here on the mix hands back to the track
     bool clipPinned = false;        // clip present with a known timeline start
     int64_t clipStart = 0;          // timeline start of the clip
     bool ownTransportWrote = false;

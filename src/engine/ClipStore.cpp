@@ -34,18 +34,27 @@ void QORProcessor::adoptPublishedClip()
         return;
     if (pendingHit != nullptr && pendingHit != liveHit)
     {
-        // The old record is parked for the timer to free, so no large buffer
-        // is released on the audio thread while a slot is free.
-        for (auto& slot : retiredHits)
-            if (slot == nullptr)
-            {
-                slot = std::move (liveHit);
-                break;
-            }
-        liveHit = pendingHit;
-        resetClipRendering (true);
+        // The old record is parked for the timer to free, so no clip is ever
+        // released on the audio thread. With every slot taken the new record
+        // waits (the old one keeps playing) until the timer has emptied them.
+        qor::HitPtr* freeSlot = liveHit == nullptr ? nullptr : parkingSlot();
+        if (liveHit == nullptr || freeSlot != nullptr)
+        {
+            if (freeSlot != nullptr)
+                *freeSlot = std::move (liveHit);
+            liveHit = pendingHit;
+            resetClipRendering (true);
+        }
     }
     hitLock.exit();
+}
+
+qor::HitPtr* QORProcessor::parkingSlot() noexcept
+{
+    for (auto& slot : retiredHits)
+        if (slot == nullptr)
+            return &slot;
+    return nullptr;
 }
 
 void QORProcessor::releaseRetiredClips()
@@ -161,11 +170,10 @@ void QORProcessor::loadClipBuffer (juce::AudioBuffer<float>&& buffer, double sou
     trimStart.store (0);
     trimEnd.store (0);
     basisGen.store (basisGen.load() + 1);
-    markBasisPublished();
     clipSeconds.store ((float) (hit->length() / sampleRate));
     bodySeconds.store ((float) (hit->length() / sampleRate));
     basisRate = sampleRate;
-    publishHit (hit);
+    publishPlayedClip();
 }
 
 void QORProcessor::forgetClip()
@@ -210,11 +218,18 @@ void QORProcessor::rebuildBasisIfNeeded()
 {
     const juce::ScopedLock sl (clipLock);
     const bool rev = params.rev->load() > 0.5f;
-    const int64_t ts = trimStart.load(), te = trimEnd.load();
-    const int gen = basisGen.load();
-    if (gen == builtGen && rev == builtRev && ts == builtTrimStart && te == builtTrimEnd)
+    if (basisGen.load() == builtGen && rev == builtRev && trimStart.load() == builtTrimStart
+        && trimEnd.load() == builtTrimEnd)
         return;
-    builtGen = gen;
+    publishPlayedClip();
+}
+
+void QORProcessor::publishPlayedClip()
+{
+    const juce::ScopedLock sl (clipLock);
+    const bool rev = params.rev->load() > 0.5f;
+    const int64_t ts = trimStart.load(), te = trimEnd.load();
+    builtGen = basisGen.load();
     builtRev = rev;
     builtTrimStart = ts;
     builtTrimEnd = te;
@@ -255,8 +270,7 @@ void QORProcessor::conformClipToCurrentSr()
     clipSeconds.store ((float) (newLength / sampleRate));
     basisRate = sampleRate;
     basisGen.store (basisGen.load() + 1);
-    markBasisPublished();
-    publishHit (hit);
+    publishPlayedClip();
 }
 
 int QORProcessor::getClipOverview (std::vector<float>& out, int columns)

@@ -69,6 +69,7 @@ void QORProcessor::learnPass (const float* srcL, const float* srcR, int numSampl
                 if (learnLength >= 1 && s.learnCount >= s.preRoll + learnLength)
                 {
                     s.captureByLength = 1;
+                    s.learnFilled = s.learnCount;
                     s.captureState.store (LearnState::closed);
                     s.learnPhase = 2;
                 }
@@ -78,6 +79,7 @@ void QORProcessor::learnPass (const float* srcL, const float* srcR, int numSampl
                     if (s.learnCount >= s.learnCap)
                     {
                         s.learnCount -= std::max (0, s.silenceRun - silenceKept);
+                        s.learnFilled = s.learnCount;
                         s.captureState.store (LearnState::closed);
                         s.learnPhase = 2;
                     }
@@ -120,20 +122,14 @@ void QORProcessor::endCapture()
     const int q = qor::choiceIndex (params.learnq->load());
     if (q >= 1)
     {
-        const int unit = (int) (qor::secondsPerBeat (hostBpm.load()) * qor::beatsForDurIndex (q) * sampleRate);
-        if (unit >= 1)
-        {
-            const int body = std::max (0, c - s.preRoll);
-            const long long k = std::llround ((double) body / unit);
-            long long newBody = k * unit;
-            if (newBody < 1)
-                newBody = unit;
-            c = (int) std::min<long long> (newBody + s.preRoll, s.learnCap);
-            if (c > c0)
-                for (int ch = 0; ch < 2; ++ch)
-                    s.learnBuf.clear (ch, c0, c - c0);
-        }
+        const int newBody = qor::quantizedBody (std::max (0, c - s.preRoll),
+                                                qor::secondsPerBeat (hostBpm.load()) * qor::beatsForDurIndex (q) * sampleRate);
+        if (newBody > 0)
+            c = (int) std::min<int64_t> ((int64_t) newBody + s.preRoll, s.learnCap);
     }
+    // Padding up to the grid is silence; the timer writes it when it copies
+    // the capture, so a long pad costs the audio thread nothing.
+    s.learnFilled = std::min (c, c0);
 
     const int shortest = (int) (0.2 * sampleRate);
     s.learnCount = c;
@@ -164,8 +160,12 @@ void QORProcessor::adoptCapture()
         auto hit = std::make_shared<Hit>();
         hit->pinPos = s.learnStart;
         hit->audio.setSize (2, s.learnCount);
+        const int filled = std::clamp (s.learnFilled, 0, s.learnCount);
         for (int ch = 0; ch < 2; ++ch)
-            hit->audio.copyFrom (ch, 0, s.learnBuf, ch, 0, s.learnCount);
+        {
+            hit->audio.copyFrom (ch, 0, s.learnBuf, ch, 0, filled);
+            hit->audio.clear (ch, filled, s.learnCount - filled);
+        }
         hit->basisLen = s.learnCount;
         basisHit = currentHit = hit;
 
@@ -177,9 +177,9 @@ void QORProcessor::adoptCapture()
         trimEnd.store (0);
         basisRate = sr;
         basisGen.store (basisGen.load() + 1);
-        markBasisPublished();
         evtLog.append (qor::evtAdopt, hit->pinPos, hit->length());
-        publishHit (hit);
+        // The played clip (reversed, if "rev" is on) from the first block.
+        publishPlayedClip();
     }
 
     s.learnCount = 0;
@@ -204,6 +204,7 @@ void QORProcessor::staleStep()
     {
         evtLog.append (qor::evtStale, v);
         basisHit.reset();
+        currentHit.reset();   // nothing left to export either
         hasClip.store (0);
         clipSeconds.store (0.0f);
         publishHit (std::make_shared<Hit>());

@@ -21,6 +21,7 @@ struct LearnState
     int learnCap = 0;
     int64_t learnStart = -1;
     int learnCount = 0;
+    int learnFilled = 0;   // of learnCount, the samples captured; the rest is grid padding
     int preRoll = 0;
     int captureByLength = 0;
     int silenceRun = 0;

@@ -79,24 +79,35 @@ void QORProcessor::renderVarispeedSynced (const Hit& hit, const qor::BlockParams
         const double target = laneTarget (p, play.vsActive ? play.vsPos / N : 0.0);
         const double ratio = glide.step (target);
         const int64_t pos = hostPos + i;
-        if (! play.vsActive && pos >= spot)
+        if (! play.vsActive && ! play.clipEnded && pos >= spot)
         {
             const double start = pos == spot ? 0.0 : (double) (pos - spot) * ratio;
             if (start < N - 4)
             {
                 play.vsPos = start;
                 play.vsActive = true;
+                play.handingBack = false;
+                play.syncedOut = 0.0;
                 evtLog.append (qor::evtWetFirst, pos, spot, (int64_t) (ratio * 1000.0));
             }
         }
         if (play.vsActive)
         {
+            if (! play.handingBack && ratio > 0.0
+                && qor::shouldHandBack ((N - 4 - play.vsPos) / ratio, play.syncedOut))
+                play.handingBack = true;
+            if (play.handingBack)
+                wet.handBackFrom = std::min (wet.handBackFrom, i);
             outL[i] = qor::catmullRom (srcL, N, play.vsPos);
             outR[i] = qor::catmullRom (srcR, N, play.vsPos);
             wet.markSynced (i, i + 1);
             play.vsPos += ratio;
+            play.syncedOut += 1.0;
             if (play.vsPos >= N - 4)
+            {
                 play.vsActive = false;
+                play.clipEnded = true;
+            }
         }
     }
 }
@@ -112,17 +123,46 @@ void QORProcessor::renderIndependentSynced (const Hit& hit, const qor::BlockPara
         const double r = glide.ratioNow;
         if (play.spanState == 2)
         {
-            if (stretchOutputPosition (r) >= N)
+            // The wet counts only up to the sample where the output reaches
+            // the clip's end, so the track takes over there at any block size.
+            const double outPos = stretchOutputPosition (r);
+            const double left = r > 0.0 ? (N - outPos) / r : 1.0e12;
+            if (left <= 0.0)
+            {
                 play.spanState = 0;
+                play.clipEnded = true;
+            }
             else
             {
-                stretchSegment (hit, n - done, r, wetBuf, done);
-                wet.markSynced (done, n);
+                const int rest = n - done;
+                const int sounding = (int) std::min<double> (rest, std::ceil (left));
+                stretchSegment (hit, rest, r, wetBuf, done);
+                wet.markSynced (done, done + sounding);
+                // The first sample k of this segment with shouldHandBack (left - k, played + k).
+                const double k0 = std::ceil (std::max ({ 0.0, left - qor::kHandBackSamples, (left - play.syncedOut) / 2.0 }));
+                if (play.handingBack)
+                    wet.handBackFrom = std::min (wet.handBackFrom, done);
+                else if (k0 < sounding)
+                {
+                    play.handingBack = true;
+                    wet.handBackFrom = std::min (wet.handBackFrom, done + (int) k0);
+                }
+                play.syncedOut += sounding;
+                if (sounding < rest || left <= rest)
+                {
+                    play.spanState = 0;
+                    play.clipEnded = true;
+                }
             }
             glide.advance (target, n - done);
             return;
         }
         const int64_t pos = hostPos + done;
+        if (play.clipEnded)
+        {
+            glide.advance (target, n - done);
+            return;
+        }
         if (pos < spot)
         {
             const int k = (int) std::min<int64_t> (n - done, spot - pos);
@@ -137,6 +177,8 @@ void QORProcessor::renderIndependentSynced (const Hit& hit, const qor::BlockPara
             return;
         }
         seedStretchFrom (hit, e * r, r);
+        play.handingBack = false;
+        play.syncedOut = 0.0;
         evtLog.append (qor::evtSeed, (int64_t) e, N, (int64_t) (r * 1000.0));
         play.spanState = 2;
     }

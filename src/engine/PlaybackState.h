@@ -1,7 +1,22 @@
 #pragma once
 
+#include <algorithm>
+
 namespace qor
 {
+// Output samples over which the clip's end crosses back to the track: the
+// mix's gains move by 0.004 of the distance per sample, which leaves the
+// wet below -100 dB after this many.
+inline constexpr int kHandBackSamples = 2900;
+
+// True when the crossfade back to the track should be running: the clip
+// has at most kHandBackSamples output samples left (never before the middle
+// of what has played, so a short clip is still heard).
+inline bool shouldHandBack (double outputSamplesLeft, double outputSamplesPlayed) noexcept
+{
+    return outputSamplesLeft <= std::min ((double) kHandBackSamples, outputSamplesPlayed);
+}
+
 // The clip renderers' state on the audio thread.
 struct PlaybackState
 {
@@ -11,6 +26,15 @@ struct PlaybackState
     // Host-synced INDEPENDENT span engine: 0 not seeded, 2 running
     int spanState = 0;
     double stretchSrcPos = 0.0;   // clip position of the next sample fed to the stretcher
+
+    // The pass's clip has played to its end: it stays ended until the host
+    // starts again or jumps (a lane or drive that slows later must not read
+    // the clip's tail a second time). Kept across mode switches.
+    bool clipEnded = false;
+    // The last stretch of the clip is crossfaded with the track: wet and
+    // dry targets switch together while the wet still sounds.
+    bool handingBack = false;
+    double syncedOut = 0.0;       // output samples played of the clip this pass
     bool scratchClear = true;     // the staging buffer holds only zeros
 
     // Own transport: 0 stopped, 1 playing, 2 scrubbing
@@ -27,6 +51,8 @@ struct PlaybackState
     {
         spanState = 0;
         vsActive = false;
+        handingBack = false;
+        syncedOut = 0.0;
         vsPos = 0.0;
         stretchSrcPos = 0.0;
     }

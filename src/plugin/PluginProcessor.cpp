@@ -71,8 +71,10 @@ void QORProcessor::timerCallback()
     flushEvtLog();
     {
         const juce::ScopedLock sl (clipLock);
-        rebuildBasisIfNeeded();
+        // A new capture first, so its played form (reverse, trim) is built
+        // before the audio thread ever sees it.
         adoptCapture();
+        rebuildBasisIfNeeded();
         staleStep();
     }
     releaseRetiredClips();

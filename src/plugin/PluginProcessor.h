@@ -141,10 +141,13 @@ private:
     // Clip store (engine/ClipStore.cpp)
     void publishHit (qor::HitPtr hit);
     void markBasisPublished();
+    // Builds the played clip from the basis (trim, reverse) and publishes it.
+    void publishPlayedClip();
     void conformClipToCurrentSr();
     void installBasis (qor::HitPtr basis, double rate);
     void adoptPublishedClip();
     void releaseRetiredClips();
+    qor::HitPtr* parkingSlot() noexcept;   // a free retired slot, or null
     void resetClipRendering (bool newClip);
     bool clipPresent() const noexcept { return liveHit != nullptr && liveHit->length() > 0; }
     int64_t liveClipStart() const noexcept;

@@ -48,8 +48,7 @@ void QORProcessor::restoreClipSection (const qor::StateSection* section)
     clipSeconds.store ((float) (hit->length() / clip.basisRate));
     bodySeconds.store ((float) clip.bodySeconds);
     basisGen.store (basisGen.load() + 1);
-    markBasisPublished();
-    publishHit (hit);
+    publishPlayedClip();
 
     // A prepared engine plays at its own rate now; otherwise prepareToPlay
     // conforms the clip once the rate is known.

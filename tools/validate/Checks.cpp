@@ -64,7 +64,9 @@ void checkInfo (juce::AudioProcessor& p, Report& r)
         // A host sees a single program as no program list at all.
         if (p.getNumPrograms() > 1 || p.getCurrentProgram() != 0)
             return "expected one program, found " + juce::String (p.getNumPrograms());
-        if (p.getProgramName (0).isEmpty())
+        // Hosting through VST3 sees the program list only when it is more
+        // than one program; the plug-in itself names its one program.
+        if (p.getNumPrograms() == 1 && p.getProgramName (0).isEmpty())
             return "the one program has no name";
         if (p.acceptsMidi() || p.producesMidi())
             return "an effect without MIDI";
