@@ -27,7 +27,7 @@ double QORProcessor::stretchOutputPosition (double ratio) const noexcept
 void QORProcessor::clipInputs (const Hit& hit, int first, int count, const float* (&inputs)[2])
 {
     const int n = hit.length();
-    if (first >= 0 && first + count <= n)
+    if (first >= 0 && count > 0 && first + count <= n)
     {
         inputs[0] = hit.audio.getReadPointer (0, first);
         inputs[1] = hit.audio.getReadPointer (1, first);
