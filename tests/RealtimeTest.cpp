@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 namespace
 {
 struct RealtimeCase
@@ -168,11 +171,78 @@ TEST (NoAllocation, InEveryPlaybackBranch)
     EXPECT_EQ (allocations, 0u);
 }
 
-TEST (AllocationCounter, SeesAnAllocation)
+TEST (NoAllocation, ManyClipSwapsBeforeATimerTickFreeNothingOnTheAudioThread)
 {
+    QORProcessor proc;
+    qor::TimelineHost host (proc);
+    host.setTrack (qortest::silence (4800));
+    host.prepare (48000.0, 256);
+    size_t heapCalls = 0;
+    host.beforeBlock = [] { qor::AllocationCounter::start(); };
+    host.afterBlock = [&] { heapCalls += qor::AllocationCounter::stop(); };
+    for (int i = 0; i < 12; ++i)   // more swaps than the audio thread has parking slots
+    {
+        proc.loadClipBuffer (qortest::stereoSines (24000, 48000.0, 200.0 + i), 48000.0);
+        host.run (256);
+    }
+    EXPECT_EQ (heapCalls, 0u);
+    proc.timerCallback();   // empties the slots; the newest clip arrives
+    host.run (256);
+    EXPECT_EQ (heapCalls, 0u);
+    EXPECT_EQ (proc.playedClip(), proc.basisClip());
+}
+
+struct HeapCall
+{
+    const char* name;
+    bool throughTheCAllocator;
+    std::function<void* ()> before;      // not counted
+    std::function<void* (void*)> call;   // counted; returns what to free afterwards
+};
+
+void PrintTo (const HeapCall& c, std::ostream* os) { *os << c.name; }
+
+class AllocationCounterSees : public ::testing::TestWithParam<HeapCall> {};
+
+// The calls go through volatile pointers so the compiler cannot drop them.
+void* (*volatile cMalloc) (size_t) = std::malloc;
+void (*volatile cFree) (void*) = std::free;
+
+TEST_P (AllocationCounterSees, EveryKindOfHeapCall)
+{
+    const auto& c = GetParam();
+    if (c.throughTheCAllocator && ! qor::AllocationCounter::seesTheCAllocator())
+        GTEST_SKIP() << "a sanitizer owns malloc";
+    void* p = c.before ? c.before() : nullptr;
     qor::AllocationCounter::start();
-    auto p = std::make_unique<int> (3);
-    EXPECT_EQ (qor::AllocationCounter::stop(), 1u);
-    EXPECT_EQ (*p, 3);
+    p = c.call (p);
+    EXPECT_EQ (qor::AllocationCounter::stop(), 1u) << c.name;
+    cFree (p);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Calls, AllocationCounterSees,
+    ::testing::Values (
+        HeapCall { "operator_new", false, {}, [] (void*) -> void* { static std::unique_ptr<int> keep; keep = std::make_unique<int> (3); return nullptr; } },
+        HeapCall { "operator_delete", false, [] () -> void* { return new int (4); }, [] (void* p) -> void* { delete static_cast<int*> (p); return nullptr; } },
+        HeapCall { "malloc", true, {}, [] (void*) { return cMalloc (64); } },
+        HeapCall { "free", true, [] { return cMalloc (64); }, [] (void* p) -> void* { cFree (p); return nullptr; } },
+        HeapCall { "calloc", true, {}, [] (void*) { return std::calloc (4, 16); } },
+        HeapCall { "realloc", true, [] { return cMalloc (16); }, [] (void* p) { return std::realloc (p, 1 << 16); } },
+        HeapCall { "posix_memalign", true, {}, [] (void*) { void* p = nullptr; return posix_memalign (&p, 64, 256) == 0 ? p : nullptr; } },
+        HeapCall { "aligned_alloc", true, {}, [] (void*) { return std::aligned_alloc (64, 256); } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+// juce::AudioBuffer (through HeapBlock) allocates with malloc, not new.
+TEST (AllocationCounter, SeesAnAudioBufferMadeInABlock)
+{
+    if (! qor::AllocationCounter::seesTheCAllocator())
+        GTEST_SKIP() << "a sanitizer owns malloc";
+    qor::AllocationCounter::start();
+    {
+        juce::AudioBuffer<float> b (2, 256);
+        b.clear();
+    }
+    EXPECT_EQ (qor::AllocationCounter::stop(), 2u);   // its allocation and its free
 }
 } // namespace

@@ -4,11 +4,16 @@
 
 namespace qor
 {
-// Counts heap allocations made by the calling thread between start and stop.
-// The test binary replaces the global operator new to do it.
+// Counts the heap calls (allocations, reallocations and frees, through
+// operator new/delete and the C allocator alike) made by the calling thread
+// between start and stop. The programs that count link a replacement of the
+// allocator's entry points to do it.
 struct AllocationCounter
 {
     static void start() noexcept;
     static size_t stop() noexcept;
+    // False under a sanitizer, which owns malloc: then only operator new and
+    // delete are seen.
+    static bool seesTheCAllocator() noexcept;
 };
 } // namespace qor

@@ -84,13 +84,9 @@ int main (int argc, char* argv[])
     qorvalidate::checkRateChange (p, report);
     qorvalidate::checkParameterRace (p, report, options);
     {
-        // JUCE 7.0.5's VST3 client copies a channel map (a std::vector) for
-        // every block; that allocation belongs to the framework's wrapper,
-        // not to the engine, so it is reported, and the engine the wrapper
-        // runs is checked on its own.
-        const auto hosted = qorvalidate::countAllocations (p);
-        std::cout << "NOTE  allocations through the VST3 wrapper: " << (int) hosted << " in "
-                  << (96000 + 9600 + 9600) / 512 << " blocks" << std::endl;
+        // Through the VST3 interface (the framework's wrapper included) and
+        // the engine the wrapper runs, on its own.
+        qorvalidate::checkAllocations (p, report, "through the VST3 interface");
         QORProcessor engine;
         qorvalidate::checkAllocations (engine, report, "the engine the plug-in runs");
     }
