@@ -35,6 +35,7 @@ void QORProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     stretchScratch.clear();
     ducker.reset();
     scDuckAmount = 0.0f;
+    controlCountdown = 0;
 
     glide = {};   // ratio 1, coefficient 0, snap on
     chain.prepare (sampleRate);
@@ -143,20 +144,6 @@ qor::WetReport QORProcessor::renderWet (const qor::BlockParams& p, const qor::Ho
     wet.livePathWrote = renderLivePath (p, inL, inR, numSamples);
     publishPlayPosition (frac);
     return wet;
-}
-
-float QORProcessor::sidechainDuck (const float* l, const float* r, const qor::BlockParams& p, int numSamples)
-{
-    if (l == nullptr || p.scdrive == qor::scDrives::off)
-    {
-        ducker.reset();
-        duckLevel.store (0.0f);
-        return 0.0f;
-    }
-    const float duck = ducker.process (l, r, numSamples, qor::choiceIndex (params.scresp->load()), params.scthresh->load(),
-                                       params.scknee->load(), (float) sampleRate);
-    duckLevel.store (duck);
-    return params.scamount->load() * 0.01f * duck;
 }
 
 void QORProcessor::updateTransposition (float semitones)
@@ -286,15 +273,74 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     }
 
     const auto p = snapshotParameters();
+    const bool sideActive = sideL != nullptr && p.scdrive != qor::scDrives::off;
+    if (! sideActive)
+    {
+        ducker.reset();
+        duckLevel.store (0.0f);
+        scDuckAmount = 0.0f;
+    }
+    outGain.setTargetValue (qor::outputGainFor (p.outDb));
+    mixSmoothed.setTargetValue (p.mixPercent / 100.0f);
 
-    scDuckAmount = sidechainDuck (sideL, sideR, p, n);
+    if (p.mode != lastMode)
+    {
+        play.resetSpanEngines();
+        lastMode = p.mode;
+    }
+
+    // Learn source: the main input, or the sidechain when chosen and present.
+    const bool learnFromSide = p.source == 1 && sideL != nullptr;
+    const int resp = qor::choiceIndex (params.scresp->load());
+
+    // The block runs in segments cut at a fixed grid of control ticks that
+    // carries over from block to block: the sidechain drives, the speed
+    // target and the transposition (with the PITCH lane) move at the ticks,
+    // so their timing is the same at any host block size.
+    for (int at = 0; at < n;)
+    {
+        if (controlCountdown <= 0)
+        {
+            controlTick (p, sideActive);
+            controlCountdown = qor::kControlInterval;
+        }
+        const int len = std::min (n - at, controlCountdown);
+        auto segHost = host;
+        if (segHost.positionKnown())
+            segHost.position += at;
+
+        if (sideActive)
+            ducker.follow (sideL + at, sideR + at, len, resp, (float) sampleRate);
+        learnPass ((learnFromSide ? sideL : inL) + at, (learnFromSide ? sideR : inR) + at, len, segHost,
+                   learnLengthSamples (p.learnlen));
+
+        wetBuf.clear (0, len);
+        const auto wet = renderWet (p, segHost, inL + at, inR + at, len);
+        float* segOutR = outR != nullptr ? outR + at : nullptr;
+        finalMix (p, wet, segHost, inL + at, inR + at, outL + at, segOutR, len);
+        applyChain (p, outL + at, segOutR, len);
+        applyOutputGain (outL + at, segOutR, len);
+
+        controlCountdown -= len;
+        at += len;
+    }
+
+    speedSt.store ((float) glide.semitonesNow());
+    hostPlaying.store (host.playing ? 1 : 0);
+}
+
+void QORProcessor::controlTick (const qor::BlockParams& p, bool sideActive)
+{
+    if (sideActive)
+    {
+        const float duck = ducker.step (params.scthresh->load(), params.scknee->load());
+        duckLevel.store (duck);
+        scDuckAmount = params.scamount->load() * 0.01f * duck;
+    }
     float speed = p.speed;
     if (p.scdrive == qor::scDrives::speed)
         speed = std::clamp (speed + 50.0f * scDuckAmount, -75.0f, 300.0f);
-
     glide.setTarget (qor::ratioFromSpeed (speed), p.glide, sampleRate);
-    outGain.setTargetValue (qor::outputGainFor (p.outDb));
-    mixSmoothed.setTargetValue (p.mixPercent / 100.0f);
 
     if (p.mode == qor::modes::independent)
     {
@@ -309,25 +355,4 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     {
         updateTransposition (0.0f);
     }
-
-    if (p.mode != lastMode)
-    {
-        play.resetSpanEngines();
-        lastMode = p.mode;
-    }
-
-    // Learn source: the main input, or the sidechain when chosen and present.
-    const bool learnFromSide = p.source == 1 && sideL != nullptr;
-    learnPass (learnFromSide ? sideL : inL, learnFromSide ? sideR : inR, n, host, learnLengthSamples (p.learnlen));
-
-    wetBuf.clear (0, n);
-
-    const auto wet = renderWet (p, host, inL, inR, n);
-
-    speedSt.store ((float) glide.semitonesNow());
-    hostPlaying.store (host.playing ? 1 : 0);
-
-    finalMix (p, wet, host, inL, inR, outL, outR, n);
-    applyChain (p, outL, outR, n);
-    applyOutputGain (outL, outR, n);
 }

@@ -9,6 +9,9 @@ namespace qor
 // wet below -100 dB after this many.
 inline constexpr int kHandBackSamples = 2900;
 
+// Samples between control ticks (sidechain drives, speed target, pitch).
+inline constexpr int kControlInterval = 32;
+
 // True when the crossfade back to the track should be running: the clip
 // has at most kHandBackSamples output samples left (never before the middle
 // of what has played, so a short clip is still heard).

@@ -17,8 +17,8 @@ float softKneeGain (float levelDb, float thresholdDb, float kneeDb) noexcept
     return (3.0f - 2.0f * x) * x * x;
 }
 
-float SidechainDucker::process (const float* left, const float* right, int numSamples, int response,
-                                float thresholdDb, float kneeDb, float sampleRate) noexcept
+void SidechainDucker::follow (const float* left, const float* right, int numSamples, int response,
+                              float sampleRate) noexcept
 {
     static constexpr float attack[] = { 0.001f, 0.005f, 0.02f };
     static constexpr float release[] = { 0.05f, 0.15f, 0.4f };
@@ -32,6 +32,10 @@ float SidechainDucker::process (const float* left, const float* right, int numSa
         const float c = peak > scEnv ? attackCoef : releaseCoef;
         scEnv = scEnv * c + (1.0f - c) * peak;
     }
+}
+
+float SidechainDucker::step (float thresholdDb, float kneeDb) noexcept
+{
     const float level = scEnv > 0.0f ? std::max (20.0f * std::log10 (scEnv), -100.0f) : -100.0f;
     const float g = softKneeGain (level, thresholdDb, kneeDb);
     scDuck += (g - scDuck) * 0.5f;

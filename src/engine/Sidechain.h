@@ -13,8 +13,10 @@ struct SidechainDucker
 
     void reset() noexcept { scEnv = scDuck = 0.0f; }
 
-    // Runs the follower over a block and steps the duck once; returns scDuck.
-    float process (const float* left, const float* right, int numSamples, int response, float thresholdDb,
-                   float kneeDb, float sampleRate) noexcept;
+    // The peak follower over samples as they arrive.
+    void follow (const float* left, const float* right, int numSamples, int response, float sampleRate) noexcept;
+    // One control step: the duck moves half way to the soft-knee gain of the
+    // envelope so far; returns scDuck.
+    float step (float thresholdDb, float kneeDb) noexcept;
 };
 } // namespace qor

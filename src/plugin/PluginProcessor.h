@@ -114,8 +114,9 @@ private:
     qor::BlockParams snapshotParameters() const;
     qor::WetReport renderWet (const qor::BlockParams& params, const qor::HostTransportInfo& host,
                               const float* inL, const float* inR, int numSamples);
-    // l and r are the sidechain's channels, null when the bus is absent or off.
-    float sidechainDuck (const float* l, const float* r, const qor::BlockParams& p, int numSamples);
+    // A control tick: the sidechain duck, the speed target and the
+    // transposition move (every kControlInterval samples).
+    void controlTick (const qor::BlockParams& p, bool sideActive);
     void updateTransposition (float semitones);
 
     // Clip playback (engine/Playback.cpp, engine/OwnTransport.cpp, engine/LivePath.cpp)
@@ -185,6 +186,7 @@ private:
     // Filter strip and tape flavors after the mix.
     qor::EffectChain chain;
     float scDuckAmount = 0.0f;   // sidechain duck amount -1 ... 1 (0 while the sidechain is inactive)
+    int controlCountdown = 0;    // samples to the next control tick
     qor::SidechainDucker ducker;
 
     // Clip rendering and the live path: one stretcher, its staging buffer.
