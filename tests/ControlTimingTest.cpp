@@ -85,7 +85,9 @@ TEST_P (ControlTiming, IsTheSameAtEveryBlockSize)
                 const double f = qortest::PlaybackHarness::frequency (out.getReadPointer (1), at, at + 4800, kRate);
                 const double g = qortest::PlaybackHarness::frequency (reference.getReadPointer (1), at, at + 4800, kRate);
                 if (f > 0.0 && g > 0.0)
+                {
                     ASSERT_NEAR (12.0 * std::log2 (f / g), 0.0, 0.05) << c.name << " block " << block << " at " << at;
+                }
             }
         }
     }

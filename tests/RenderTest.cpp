@@ -206,3 +206,46 @@ TEST (ExportJob, AProcessorGoingAwayMidRenderIsSafe)
     }
 }
 } // namespace
+
+namespace
+{
+struct CancelCase
+{
+    const char* name;
+    int mode;
+    bool motion;
+};
+
+void PrintTo (const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class ExportCancel : public ::testing::TestWithParam<CancelCase> {};
+
+// Closing the plug-in while a long export renders does not wait for the
+// render: the render reads the alive flag between pieces of its work. (A
+// whole render of this clip takes seconds in this build; the bound is a
+// liveness check, the release figure is measured separately.)
+TEST_P (ExportCancel, ClosingThePluginStopsARunningRender)
+{
+    const auto c = GetParam();
+    auto proc = std::make_unique<QORProcessor>();
+    proc->loadClipBuffer (qortest::stereoSines (48000 * 120, kRate), kRate);
+    qor::setPlainValue (proc->apvts, "mode", (float) c.mode);
+    qor::setPlainValue (proc->apvts, "motion", c.motion ? 1.0f : 0.0f);
+    qor::setPlainValue (proc->apvts, "speed", -30.0f);
+    qor::setPlainValue (proc->apvts, "eq", 1.0f);
+    qor::setPlainValue (proc->apvts, "locut", 200.0f);
+    qor::setPlainValue (proc->apvts, "tape", 1.0f);
+    ASSERT_TRUE (proc->startExportRender());
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    const auto started = std::chrono::steady_clock::now();
+    proc.reset();
+    const auto ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT (ms, 500.0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Paths, ExportCancel,
+                          ::testing::Values (CancelCase { "varispeed", 1, false }, CancelCase { "varispeed_lane", 1, true },
+                                             CancelCase { "independent", 0, false },
+                                             CancelCase { "independent_lane", 0, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace

@@ -118,9 +118,15 @@ void applyOfflineChain (juce::AudioBuffer<float>& buffer, const OfflineChainInpu
     // Filter then tape on fresh stages: a new chain is exactly that.
     if (in.chain.eq || in.chain.tape)
     {
+        // In pieces, so that a render being cancelled stops soon.
         auto fresh = std::make_unique<EffectChain>();
         fresh->prepare (in.sampleRate);
-        fresh->process (in.chain, left, right, n);
+        for (int at = 0; at < n; at += 1 << 16)
+        {
+            if (in.keepGoing != nullptr && ! in.keepGoing->load (std::memory_order_relaxed))
+                return;
+            fresh->process (in.chain, left + at, right != nullptr ? right + at : nullptr, std::min (n - at, 1 << 16));
+        }
     }
 
     const float gain = std::pow (10.0f, in.outDb * 0.05f);

@@ -60,6 +60,7 @@ struct OfflineChainInput
     bool reverse = false, input = true;
     float outDb = 0.0f;
     double sampleRate = 48000.0;
+    const std::atomic<bool>* keepGoing = nullptr;   // false stops the pass early
 };
 
 void applyOfflineChain (juce::AudioBuffer<float>& buffer, const OfflineChainInput& in);

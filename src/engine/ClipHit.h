@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -28,7 +29,10 @@ inline constexpr int64_t kNoPin = std::numeric_limits<int64_t>::min();
 // Resamples each channel with the framework's Lagrange interpolator (fresh
 // per channel, zeros past the source's end) at the given speed ratio (source
 // samples per output sample) into newLength samples.
-juce::AudioBuffer<float> lagrangeResample (const juce::AudioBuffer<float>& src, double speedRatio, int newLength);
+// keepGoing, when given, is read between pieces: false stops the work (the
+// rest of the output is then unspecified).
+juce::AudioBuffer<float> lagrangeResample (const juce::AudioBuffer<float>& src, double speedRatio, int newLength,
+                                           const std::atomic<bool>* keepGoing = nullptr);
 
 // Copies clip samples [first, first + count) to dst from its sample 0 on; the
 // part of that range outside the clip is left as it is. Returns whether any

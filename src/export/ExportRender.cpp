@@ -26,12 +26,21 @@ public:
     {
         if (! alive->load() || shouldExit())
             return jobHasFinished;
-        auto result = std::make_shared<qor::ExportResult>();
-        result->audio = processor.renderExport (*clip, mode, speed, pitch);
-        result->sampleRate = processor.renderRate();
-        result->generation = generation;
-        if (alive->load() && ! shouldExit())
-            processor.publishExport (std::move (result));
+        try
+        {
+            // The render reads the alive flag as it goes: closing the
+            // plug-in stops it within one piece of work.
+            auto result = std::make_shared<qor::ExportResult>();
+            result->audio = processor.renderExport (*clip, mode, speed, pitch, alive.get());
+            result->sampleRate = processor.renderRate();
+            result->generation = generation;
+            if (alive->load() && ! shouldExit())
+                processor.publishExport (std::move (result));
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Not enough memory for this render: no export, nothing else lost.
+        }
         return jobHasFinished;
     }
 
@@ -50,7 +59,8 @@ double QORProcessor::renderRate() const noexcept
     return getSampleRate() > 1000.0 ? getSampleRate() : 48000.0;
 }
 
-juce::AudioBuffer<float> QORProcessor::renderExport (const Hit& clip, int mode, float speed, float pitch)
+juce::AudioBuffer<float> QORProcessor::renderExport (const Hit& clip, int mode, float speed, float pitch,
+                                                    const std::atomic<bool>* keepGoing)
 {
     qor::RenderSettings s;
     s.mode = mode;
@@ -69,6 +79,7 @@ juce::AudioBuffer<float> QORProcessor::renderExport (const Hit& clip, int mode, 
     }
     s.motionLane = &motionNow;
     s.pitchLane = &pitchNow;
+    s.keepGoing = keepGoing;
 
     auto out = qor::renderClip (clip, s);
     if (clip.length() < 1)
@@ -84,6 +95,7 @@ juce::AudioBuffer<float> QORProcessor::renderExport (const Hit& clip, int mode, 
     const float outDb = raw (*this, "out");
     chainIn.outDb = outDb <= -100.0f ? -1000.0f : outDb;
     chainIn.sampleRate = s.sampleRate;
+    chainIn.keepGoing = keepGoing;
     qor::applyOfflineChain (out, chainIn);
     return out;
 }

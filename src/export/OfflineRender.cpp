@@ -53,6 +53,8 @@ juce::AudioBuffer<float> varispeedLane (const ClipHit& clip, const RenderSetting
         ++n;
         if (walk.position() >= len - 4 || n >= capacity)
             break;
+        if ((n & 0xffff) == 0 && stopped (s.keepGoing))
+            break;
     }
     out.setSize (2, n, true, false, true);   // trim without a copy
     return out;
@@ -76,7 +78,7 @@ juce::AudioBuffer<float> independentLane (const ClipHit& clip, const RenderSetti
     juce::AudioBuffer<float> out (2, std::max (capacity, 1));
     out.clear();
     int d = 0;
-    while (d + 1024 < capacity)
+    while (d + 1024 < capacity && ! stopped (s.keepGoing))
     {
         const double f = std::clamp (p / len, 0.0, 1.0);
         const double rate = std::exp2 (laneValue (s.motionLane, f) / 12.0) * speedRatio;
@@ -111,7 +113,7 @@ juce::AudioBuffer<float> independentFixed (const ClipHit& clip, const RenderSett
     double p = seekLength;
 
     juce::AudioBuffer<float> out (2, baseLength);
-    for (int done = 0; done < baseLength;)
+    for (int done = 0; done < baseLength && ! stopped (s.keepGoing);)
     {
         const int n = std::min (baseLength - done, 4096);
         if (s.pitchLaneOn)
@@ -159,6 +161,6 @@ juce::AudioBuffer<float> renderClip (const ClipHit& clip, const RenderSettings& 
         case RenderPath::independentFixed: return independentFixed (clip, s, speedRatio, baseLength);
         case RenderPath::varispeedFixed: break;
     }
-    return lagrangeResample (clip.audio, speedRatio, baseLength);
+    return lagrangeResample (clip.audio, speedRatio, baseLength, s.keepGoing);
 }
 } // namespace qor

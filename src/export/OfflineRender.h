@@ -17,7 +17,15 @@ struct RenderSettings
     double sampleRate = 48000.0;
     const LaneRaster* motionLane = nullptr;
     const LaneRaster* pitchLane = nullptr;
+    // Read as the render goes: false stops it early (its output is then
+    // unfinished and must be dropped). Null: run to the end.
+    const std::atomic<bool>* keepGoing = nullptr;
 };
+
+inline bool stopped (const std::atomic<bool>* keepGoing) noexcept
+{
+    return keepGoing != nullptr && ! keepGoing->load (std::memory_order_relaxed);
+}
 
 enum class RenderPath { varispeedLane, independentLane, independentFixed, varispeedFixed };
 

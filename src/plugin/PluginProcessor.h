@@ -88,7 +88,9 @@ public:
 
     //==============================================================================
     // Export (export/ExportRender.cpp)
-    juce::AudioBuffer<float> renderExport (const Hit& clip, int mode, float speed, float pitch);
+    // keepGoing, when given, is read as the render goes: false stops it early.
+    juce::AudioBuffer<float> renderExport (const Hit& clip, int mode, float speed, float pitch,
+                                           const std::atomic<bool>* keepGoing = nullptr);
     juce::AudioBuffer<float> renderExportForTest (int mode, float speed, float pitch);
     int maybeStartExportRender();
     // Queues a render of the current clip with the current mode, speed and
