@@ -222,6 +222,49 @@ TEST (QuantizedBody, RoundsOnceFromTheExactProduct)
     EXPECT_EQ (qor::quantizedBody (96000 * 3 + 100, 96000.0), 96000 * 3);
 }
 
+// The 120 s capture buffer (47 MB at 48 kHz) exists only while it may be
+// written: from arming REC until the capture is adopted or REC disarmed.
+TEST_F (Learn, TheCaptureBufferLivesOnlyWhileArmed)
+{
+    useTrack (qortest::toneTrack (288000, { { 48000, 192000 } }));
+    EXPECT_FALSE (proc.holdsCaptureBuffer());                 // prepared and idle
+    proc.armRelearn();
+    EXPECT_TRUE (proc.holdsCaptureBuffer());                  // before the audio thread can capture
+    playSection (24000, 144000);
+    EXPECT_TRUE (proc.holdsCaptureBuffer());                  // the capture waits for the timer
+    proc.timerCallback();
+    ASSERT_EQ (proc.hasClip.load(), 1);
+    EXPECT_FALSE (proc.holdsCaptureBuffer());                 // adopted: let go
+
+    proc.toggleRec();                                         // arm again ...
+    EXPECT_TRUE (proc.holdsCaptureBuffer());
+    proc.toggleRec();                                         // ... and disarm
+    proc.timerCallback();
+    EXPECT_FALSE (proc.holdsCaptureBuffer());
+
+    // Disarmed in the middle of a capture: the capture goes on and is kept.
+    proc.armRelearn();
+    host.locate (24000);
+    host.play();
+    host.run (48000);
+    proc.toggleRec();
+    proc.timerCallback();
+    EXPECT_TRUE (proc.holdsCaptureBuffer());
+    host.run (48000);
+    host.stop();
+    host.run (256);
+    proc.timerCallback();
+    EXPECT_EQ (proc.hasClip.load(), 1);
+    EXPECT_FALSE (proc.holdsCaptureBuffer());
+
+    // Armed before the host prepares: the buffer comes with prepareToPlay.
+    QORProcessor fresh;
+    fresh.armRelearn();
+    EXPECT_FALSE (fresh.holdsCaptureBuffer());
+    fresh.prepareToPlay (96000.0, 512);
+    EXPECT_TRUE (fresh.holdsCaptureBuffer());
+}
+
 TEST_F (Learn, TrailingSilenceIsCutToATenthOfASecond)
 {
     useTrack (qortest::toneTrack (288000, { { 48000, 96000 } }));

@@ -18,7 +18,7 @@ void QORProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     sampleRate = newSampleRate;
     const int blockSize = juce::jmax (1, maximumBlockSize);
     evtLog.append (qor::evtPrepare, (int64_t) sampleRate);
-    learn.prepare (sampleRate);
+    learn.prepare (sampleRate, armed.load() == 1);
 
     lastMode = -1;
     wetBuf.setSize (2, blockSize, false, true, false);

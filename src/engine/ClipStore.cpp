@@ -196,7 +196,12 @@ void QORProcessor::forgetClip()
 
 void QORProcessor::armRelearn()
 {
+    const juce::ScopedLock sl (clipLock);
     forgetClip();
+    // The capture buffer comes first: the audio thread may capture as soon
+    // as it sees REC armed. Before the first prepareToPlay it comes there.
+    if (prepared && ! learn.hasCapture())
+        learn.allocateCapture (sampleRate);
     armed.store (1);
 }
 

@@ -186,6 +186,14 @@ void QORProcessor::adoptCapture()
     s.captureState.store (LearnState::idle);
 }
 
+void QORProcessor::releaseIdleCapture()
+{
+    // Only this thread arms REC, and the audio thread captures only while
+    // armed: disarmed with no capture open, the buffer is nobody's.
+    if (learn.hasCapture() && armed.load() == 0 && learn.captureState.load() == qor::LearnState::idle)
+        learn.releaseCapture();
+}
+
 void QORProcessor::staleStep()
 {
     const int64_t v = silentAtPin.exchange (-1);

@@ -4,11 +4,25 @@
 
 namespace qor
 {
-void LearnState::prepare (double sampleRate)
+void LearnState::allocateCapture (double sampleRate)
 {
     learnCap = (int) (120.0 * sampleRate);
     learnBuf.setSize (2, learnCap, false, true, false);
-    learnBuf.clear();
+    learnBuf.clear();   // every page touched here, not on the audio thread
+}
+
+void LearnState::releaseCapture()
+{
+    learnBuf.setSize (0, 0);
+    learnCap = 0;
+}
+
+void LearnState::prepare (double sampleRate, bool withCapture)
+{
+    if (withCapture)
+        allocateCapture (sampleRate);
+    else
+        releaseCapture();
     const int ring = (int) (0.05 * sampleRate) + 64;
     historyBuf.setSize (2, ring, false, true, false);
     historyBuf.clear();

@@ -31,8 +31,16 @@ struct LearnState
     int historyWrite = 0;
     int historyFill = 0;
 
-    // Sizes and clears everything for a sample rate (outside the audio callback).
-    void prepare (double sampleRate);
+    // Sizes and clears everything for a sample rate (outside the audio
+    // callback); the capture buffer only when a capture may come (armed).
+    void prepare (double sampleRate, bool withCapture);
+
+    // The 120 s capture buffer exists only while REC is armed or a capture
+    // waits for the timer: allocated (and touched) off the audio thread
+    // before arming, let go once the capture is adopted or REC disarmed.
+    void allocateCapture (double sampleRate);
+    void releaseCapture();
+    bool hasCapture() const noexcept { return learnCap > 0; }
 
     // Start of a new pass: the capture is abandoned, the history emptied.
     void resetPass() noexcept;

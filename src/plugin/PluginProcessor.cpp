@@ -75,6 +75,7 @@ void QORProcessor::timerCallback()
         // before the audio thread ever sees it.
         adoptCapture();
         rebuildBasisIfNeeded();
+        releaseIdleCapture();
         staleStep();
     }
     releaseRetiredClips();

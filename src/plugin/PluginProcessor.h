@@ -85,6 +85,8 @@ public:
     void rebuildBasisIfNeeded();
 
     const qor::EventLog& eventLog() const noexcept { return evtLog; }
+    // True while the 120 s capture buffer is allocated (REC armed or a capture pending).
+    bool holdsCaptureBuffer() const noexcept { return learn.hasCapture(); }
 
     //==============================================================================
     // Export (export/ExportRender.cpp)
@@ -161,6 +163,7 @@ private:
     int learnLengthSamples (int learnlenIndex) const noexcept;
     void endCapture();
     void adoptCapture();
+    void releaseIdleCapture();
     void staleStep();
 
     // Project state of the clip (plugin/ClipState.cpp)
