@@ -184,29 +184,54 @@ TEST_F (BlockFlow, ALoopWrapIsAJump)
     EXPECT_NEAR (proc.speedSt.load(), -12.0f, 1.0e-4f);
 }
 
+// Level of one frequency over [from, from + n) (Goertzel), as an amplitude.
+double toneLevel (const float* x, int from, int n, double hz)
+{
+    const double w = 2.0 * juce::MathConstants<double>::pi * hz / kRate, k = 2.0 * std::cos (w);
+    double s1 = 0.0, s2 = 0.0;
+    for (int i = from; i < from + n; ++i)
+    {
+        const double s0 = x[i] + k * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return 2.0 * std::sqrt (std::max (0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / n;
+}
+
 TEST_F (BlockFlow, TheFilterStripRunsOnTheMixedOutput)
 {
+    // Half wet, half dry: the live VARISPEED path an octave up gives the wet
+    // (10 kHz and 600 Hz) beside the dry (5 kHz and 300 Hz).
+    setPlain ("speed", 100.0f);
+    setPlain ("mix", 50.0f);
     setPlain ("eq", 1.0f);
     setPlain ("hicut", 1000.0f);
     setPlain ("hislope", 4.0f);
-    const auto track = qortest::stereoSines (24000, kRate, 5000.0, 300.0);
+    const auto track = qortest::stereoSines (48000, kRate, 5000.0, 300.0);
     const auto out = playTrack (track);
-    // 5 kHz is 2.3 octaves above a 48 dB/oct cut; 300 Hz passes.
-    EXPECT_LT (qortest::rms (out.getReadPointer (0, 4800), 19200), 1.0e-3f);
-    EXPECT_NEAR (qortest::rms (out.getReadPointer (1, 4800), 19200), qortest::rms (track.getReadPointer (1, 4800), 19200), 0.01f);
+    // Above the cut both the dry and the wet are gone; below it both pass.
+    EXPECT_LT (qortest::rms (out.getReadPointer (0, 24000), 24000), 1.0e-3f);
+    EXPECT_GT (toneLevel (out.getReadPointer (1), 24000, 24000, 300.0), 0.15);
+    EXPECT_GT (toneLevel (out.getReadPointer (1), 24000, 24000, 600.0), 0.15);
 }
 
 TEST_F (BlockFlow, TheTapeRunsAfterTheFilter)
 {
+    // A loud 440 Hz tone: the tape's saturation makes a third harmonic at
+    // 1320 Hz. Behind a steep 1 kHz high cut it would be gone; in front of
+    // it, the harmonic the tape makes is still there.
     setPlain ("tape", 1.0f);
     setPlain ("tapemode", 2.0f);
-    const auto track = qortest::stereoSines (24000, kRate, 440.0, 440.0, 0.9f);
-    const auto out = playTrack (track);
-    float peak = 0.0f;
-    for (int i = 0; i < out.getNumSamples(); ++i)
-        peak = std::max (peak, std::abs (out.getSample (0, i)));
-    EXPECT_LE (peak, 0.94f);
-    EXPECT_GT (qortest::rms (out.getReadPointer (0, 4800), 19200), 0.1f);
+    setPlain ("sat", 100.0f);
+    const auto track = qortest::stereoSines (48000, kRate, 440.0, 440.0, 0.9f);
+    const double unfiltered = toneLevel (playTrack (track).getReadPointer (0), 24000, 24000, 1320.0);
+    setPlain ("eq", 1.0f);
+    setPlain ("hicut", 1000.0f);
+    setPlain ("hislope", 4.0f);
+    host.locate (0);
+    const double filtered = toneLevel (playTrack (track).getReadPointer (0), 24000, 24000, 1320.0);
+    EXPECT_GT (unfiltered, 1.0e-3);
+    EXPECT_NEAR (20.0 * std::log10 (filtered / unfiltered), 0.0, 6.0);
 }
 
 TEST_F (BlockFlow, SampleRateChangeKeepsTheGainReached)

@@ -24,7 +24,7 @@ struct LengthCase
     float speed;
     bool motion;
     int clipLength;
-    int expected;   // -1: a multiple of 1024
+    int expected;
 };
 
 class RenderLength : public ::testing::TestWithParam<LengthCase> {};
@@ -41,13 +41,7 @@ TEST_P (RenderLength, FollowsThePath)
     s.pitchLane = &flat;
     const auto out = qor::renderClip (clipOf (qortest::stereoSines (c.clipLength, kRate)), s);
     ASSERT_EQ (out.getNumChannels(), 2);
-    if (c.expected >= 0)
-        EXPECT_EQ (out.getNumSamples(), c.expected) << c.what;
-    else
-    {
-        EXPECT_EQ (out.getNumSamples() % 1024, 0) << c.what;
-        EXPECT_GT (out.getNumSamples(), c.clipLength) << c.what;   // the stretcher's tail is in
-    }
+    EXPECT_EQ (out.getNumSamples(), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -55,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (LengthCase { "D: VARISPEED +100 %", 1, 100.0f, false, 48000, 24000 },
                        LengthCase { "C: INDEPENDENT -50 %", 0, -50.0f, false, 48000, 96000 },
                        LengthCase { "A: flat lane at 0", 1, 0.0f, true, 48000, 48000 - 4 },
-                       LengthCase { "B: lane on", 0, 0.0f, true, 48000, -1 },
+                       // The lane path renders in pieces of 1024 until the stretcher's output
+                       // reaches the clip's end: the first multiple of 1024 at or past N / ratio.
+                       LengthCase { "B: lane on", 0, 0.0f, true, 48000, 47 * 1024 },
+                       LengthCase { "B: lane on, +100 %", 0, 100.0f, true, 48000, 24 * 1024 },
+                       LengthCase { "B: lane on, -50 %", 0, -50.0f, true, 48000, 94 * 1024 },
                        LengthCase { "A: a 3-sample clip", 1, 0.0f, true, 3, 1 },
                        LengthCase { "D: one sample", 1, 0.0f, false, 1, 1 }));
 

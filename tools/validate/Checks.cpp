@@ -4,6 +4,8 @@
 #include "host/TimelineHost.h"
 #include "validate/Signals.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -23,6 +25,30 @@ juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioProcessor&
     return list;
 }
 
+float normalised (juce::AudioProcessor& p, const char* name)
+{
+    for (auto* param : ownParameters (p))
+        if (param->getName (64) == name)
+            return param->getValue();
+    return 0.0f;
+}
+
+// The largest output a full-scale input can legally give with the settings
+// in force: the output gain, +12 dB for dry and wet together with a peaky
+// stretched wet, the tone's lift and a steep cut's overshoot when the filter
+// is on, the tape's drive when it is on, and 3 dB to spare. A gain fault of
+// a few dB under any setting then shows.
+float legalBound (juce::AudioProcessor& p)
+{
+    const float outDb = -24.0f + 36.0f * normalised (p, "Out");
+    float db = outDb + 12.0f + 3.0f;
+    if (normalised (p, "Filter") >= 0.5f)
+        db += 6.0f * std::abs (2.0f * normalised (p, "Tone") - 1.0f) + 3.0f;
+    if (normalised (p, "Tape") >= 0.5f)
+        db += 6.0f;
+    return std::pow (10.0f, db / 20.0f);
+}
+
 void randomise (juce::AudioProcessor& p, juce::Random& rng)
 {
     for (auto* param : ownParameters (p))
@@ -39,7 +65,7 @@ void flush (juce::AudioProcessor& p)
 }
 
 juce::String process (juce::AudioProcessor& p, double rate, int block, Signal signal, int samples, juce::Random& rng,
-                      bool playing)
+                      bool playing, float bound = kBound)
 {
     qor::TimelineHost host (p);
     host.setTrack (makeSignal (signal, 2, samples, rate, rng));
@@ -51,7 +77,7 @@ juce::String process (juce::AudioProcessor& p, double rate, int block, Signal si
         host.play();
     const auto out = host.run (samples);
     p.releaseResources();
-    return checkOutput (out, kBound);
+    return checkOutput (out, bound);
 }
 } // namespace
 
@@ -180,12 +206,16 @@ void checkProcessing (juce::AudioProcessor& p, Report& r, const Options& o)
         r.run ("processing at " + juce::String (rate / 1000.0, 1) + " kHz", [&]() -> juce::String
         {
             juce::Random rng (o.seed);
+            float before = legalBound (p);
             for (int block : blocks)
                 for (auto signal : { Signal::noise, Signal::silence, Signal::square })
                 {
                     randomise (p, rng);
                     const int samples = std::max (block * 4, (int) (rate * (block == 1 ? 0.02 : 0.15)));
-                    const auto problem = process (p, rate, block, signal, samples, rng, rng.nextBool());
+                    // The output gain glides from the settings before.
+                    const float bound = std::max (before, legalBound (p));
+                    before = legalBound (p);
+                    const auto problem = process (p, rate, block, signal, samples, rng, rng.nextBool(), bound);
                     if (problem.isNotEmpty())
                         return "block " + juce::String (block) + ": " + problem;
                 }
@@ -206,11 +236,16 @@ void checkAutomation (juce::AudioProcessor& p, Report& r, const Options& o)
             host.play();
             juce::AudioBuffer<float> block (2, 32);
             const auto params = ownParameters (p);
+            // The output gain glides over 20 ms: the bound is the largest of
+            // the settings in force over the last 64 blocks of 32 samples.
+            std::array<float, 64> recent;
+            recent.fill (legalBound (p));
             for (int i = 0; i < 500 * o.strictness; ++i)
             {
                 params[rng.nextInt (params.size())]->setValueNotifyingHost (rng.nextFloat());
+                recent[(size_t) i % recent.size()] = legalBound (p);
                 host.process (32, &block);
-                const auto problem = checkOutput (block, kBound);
+                const auto problem = checkOutput (block, *std::max_element (recent.begin(), recent.end()));
                 if (problem.isNotEmpty())
                     return problem;
             }
