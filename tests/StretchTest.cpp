@@ -201,3 +201,53 @@ TEST (Stretch, NeverAllocatesAfterConfigure)
     EXPECT_EQ (qor::AllocationCounter::stop(), 0u);
 }
 } // namespace
+
+namespace
+{
+// Split computation spreads each frame's transforms over the interval after
+// it: the output is the very same, one interval later, at any call sizes,
+// rates and transpositions (transients included).
+TEST (Stretch, SplitComputationIsTheSameOutputOneIntervalLater)
+{
+    const int n = 96000;
+    juce::AudioBuffer<float> in (2, n);
+    juce::Random rng (9);
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 2; ++c)
+        {
+            const float tone = 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * (c == 0 ? 330.0 : 440.0) * i / kRate);
+            const float click = (i % 12000) < 64 ? (rng.nextFloat() - 0.5f) : 0.0f;   // transients
+            in.setSample (c, i, tone + click);
+        }
+    const int blocks[] = { 64, 1000, 33, 512, 4096, 7 };
+    for (bool moving : { false, true })
+    {
+        qor::PhaseVocoderStretch plain, split;
+        plain.configure (2, 5760, 1440, false);
+        split.configure (2, 5760, 1440, true);
+        const int interval = 1440;
+        juce::AudioBuffer<float> outPlain (2, n), outSplit (2, n + interval);
+        outSplit.clear();
+        int done = 0, consumed = 0, k = 0;
+        while (done + 4096 < n / 2)
+        {
+            const int block = blocks[k++ % 6];
+            const double rate = moving ? 0.6 + 0.5 * (k % 3) : 0.8;
+            const int take = (int) std::floor (block * rate);
+            plain.setTransposeSemitones (moving ? (float) (k % 5) : 3.0f);
+            split.setTransposeSemitones (moving ? (float) (k % 5) : 3.0f);
+            const float* inputs[2] = { in.getReadPointer (0, consumed), in.getReadPointer (1, consumed) };
+            float* a[2] = { outPlain.getWritePointer (0, done), outPlain.getWritePointer (1, done) };
+            float* b[2] = { outSplit.getWritePointer (0, done), outSplit.getWritePointer (1, done) };
+            plain.process (inputs, take, a, block);
+            split.process (inputs, take, b, block);
+            consumed += take;
+            done += block;
+        }
+        for (int c = 0; c < 2; ++c)
+            EXPECT_LT (qortest::maxAbsDiff (outSplit.getReadPointer (c, interval), outPlain.getReadPointer (c), done - interval), 1.0e-6f)
+                << (moving ? "moving rate and pitch" : "steady");
+        EXPECT_GT (qortest::rms (outPlain.getReadPointer (0, 12000), 12000), 0.05f);
+    }
+}
+} // namespace

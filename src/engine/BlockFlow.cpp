@@ -26,8 +26,12 @@ void QORProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
     sideClean.setSize (2, blockSize, false, true, false);
 
     // The stretcher and its staging, sized for the fastest ratio (+300 % on a
-    // +24 st lane) over the largest block.
+    // +24 st lane) over the largest block. The stretcher's block and interval
+    // are its default preset's; split computation spreads each frame's
+    // transforms over the interval after it (one interval more latency, which
+    // the positions below account for), so no callback carries a whole frame.
     stretch.presetDefault (2, (float) sampleRate);
+    stretch.configure (2, stretch.blockSamples(), stretch.intervalSamples(), true);
     play = {};
     play.stretchInLatency = stretch.inputLatency();
     play.stretchOutLatency = stretch.outputLatency();

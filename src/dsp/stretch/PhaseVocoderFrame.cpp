@@ -20,16 +20,27 @@ constexpr float kSilence = 1.0e-15f;
 constexpr float kTransientRise = 30.0f;   // high-frequency content growth over one interval
 } // namespace
 
-void PhaseVocoderStretch::synthesiseFrame() noexcept
+// A frame is a fixed sequence of steps, each at most one FFT: two analyses
+// per channel (at the input point and one interval earlier, so the frequency
+// estimate never depends on the rate), the shared decisions, and one
+// inverse transform and overlap-add per channel. Without split computation
+// they all run at the frame's point; with it they are spread over the
+// interval that follows.
+void PhaseVocoderStretch::frameStep (int step) noexcept
 {
-    // Two analyses: at the current input point and one interval earlier, so
-    // the frequency estimate never depends on the rate.
-    for (int c = 0; c < numChannels; ++c)
-    {
+    const int c = step % numChannels;
+    if (step < numChannels)
         analyse (c, 0, specNow[(size_t) c].data());
+    else if (step < 2 * numChannels)
         analyse (c, interval, specPrev[(size_t) c].data());
-    }
+    else if (step == 2 * numChannels)
+        frameSounds = decideFrame();
+    else if (frameSounds)
+        overlapAdd (step - 2 * numChannels - 1, frameDelay);
+}
 
+bool PhaseVocoderStretch::decideFrame() noexcept
+{
     // Decisions come from the sum of the channels, shared by all of them.
     float energy = 0.0f, hfcNow = 0.0f, hfcPrev = 0.0f;
     const float binHop = kTwoPi * (float) interval / (float) block;
@@ -60,7 +71,7 @@ void PhaseVocoderStretch::synthesiseFrame() noexcept
         if (++silentFrames >= 2)
         {
             freshPhases = true;
-            return;
+            return false;
         }
     }
     else
@@ -134,17 +145,15 @@ void PhaseVocoderStretch::synthesiseFrame() noexcept
     // Frames holding a transient place it where the rate puts it: their
     // content is delayed by (onset - centre) * (1 / rate - 1) samples, a
     // plain shift inside the frame (nothing wraps around).
-    int delay = 0;
+    frameDelay = 0;
     if (inTransient)
     {
         const double anchor = (double) onsetPos + onsetAnchor;
         const double wanted = outputTimeOf (anchor) - (double) outputCount;   // relative to this frame
-        delay = (int) std::lround (wanted - (anchor - (double) framePos));
-        delay = std::clamp (delay, -block, block);
+        frameDelay = (int) std::lround (wanted - (anchor - (double) framePos));
+        frameDelay = std::clamp (frameDelay, -block, block);
     }
-
-    for (int c = 0; c < numChannels; ++c)
-        overlapAdd (c, delay);
+    return true;
 }
 
 // Peaks are local maxima over two bins each side; each owns the bins up to

@@ -39,6 +39,7 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     historySize = block + interval;
     accumSize = block + interval;
     history.assign ((size_t) numChannels, std::vector<float> ((size_t) historySize));
+    frameHistory.assign (split ? (size_t) numChannels : 0, std::vector<float> ((size_t) historySize));
     accum.assign ((size_t) numChannels, std::vector<float> ((size_t) accumSize));
     specNow.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     specPrev.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
@@ -74,6 +75,7 @@ void PhaseVocoderStretch::reset()
     lastFrameHfc = 0.0f;
     markCount = 0;
     outputCount = 0;
+    nextStep = frameSteps();
 }
 
 void PhaseVocoderStretch::setTransposeFactor (float factor, float)
@@ -97,6 +99,7 @@ void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, do
     onsetPos = noOnset;
     lastFrameHfc = 0.0f;
     markCount = 0;
+    nextStep = frameSteps();
 }
 
 void PhaseVocoderStretch::writeInput (const float* const* inputs, int from, int to) noexcept
@@ -118,14 +121,26 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
     int consumed = 0;
     if (outputSamples > 0)
         currentRate = std::max (0.05f, (float) inputSamples / (float) outputSamples);
+    const int steps = frameSteps();
     for (int o = 0; o < outputSamples; ++o)
     {
         if (framePhase == 0)
         {
+            if (split)
+                runSplitSteps (steps);   // the previous frame, complete before its output is read
             const int point = (int) std::llround ((double) o * inputSamples / outputSamples);
             writeInput (inputs, consumed, point);
             consumed = point;
-            synthesiseFrame();
+            if (split)
+                beginSplitFrame();
+            else
+                for (int s = 0; s < steps; ++s)
+                    frameStep (s);
+        }
+        else if (nextStep < steps)
+        {
+            // Step k is due once (k + 1) / (steps + 1) of the interval has passed.
+            runSplitSteps ((int) ((int64_t) framePhase * (steps + 1) / interval));
         }
         for (int c = 0; c < numChannels; ++c)
         {
@@ -138,6 +153,43 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
         framePhase = framePhase + 1 == interval ? 0 : framePhase + 1;
     }
     writeInput (inputs, consumed, inputSamples);
+}
+
+void PhaseVocoderStretch::beginSplitFrame() noexcept
+{
+    for (size_t c = 0; c < history.size(); ++c)
+        std::copy (history[c].begin(), history[c].end(), frameHistory[c].begin());
+    frameHistoryWrite = historyWrite;
+    frameInputCount = inputCount;
+    frameOutputCount = outputCount;
+    frameAccumRead = accumRead;
+    frameTranspose = transpose;
+    frameRate = currentRate;
+    nextStep = 0;
+}
+
+// Exchanges the live counters and history with the frame point's (vector
+// swaps exchange pointers only), so a step reads the frame's moment.
+void PhaseVocoderStretch::swapFrameContext() noexcept
+{
+    std::swap (history, frameHistory);
+    std::swap (historyWrite, frameHistoryWrite);
+    std::swap (inputCount, frameInputCount);
+    std::swap (outputCount, frameOutputCount);
+    std::swap (accumRead, frameAccumRead);
+    std::swap (transpose, frameTranspose);
+    std::swap (currentRate, frameRate);
+}
+
+void PhaseVocoderStretch::runSplitSteps (int upTo) noexcept
+{
+    upTo = std::min (upTo, frameSteps());
+    while (nextStep < upTo)
+    {
+        swapFrameContext();
+        frameStep (nextStep++);
+        swapFrameContext();
+    }
 }
 
 // Input position of the sharpest energy rise among the last `span` samples:

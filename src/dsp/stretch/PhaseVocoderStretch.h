@@ -47,7 +47,12 @@ public:
 private:
     void writeInput (const float* const* inputs, int from, int to) noexcept;
     void analyse (int channel, int delay, std::complex<float>* dest) noexcept;
-    void synthesiseFrame() noexcept;
+    void frameStep (int step) noexcept;
+    bool decideFrame() noexcept;   // false for a silent frame (nothing to add)
+    int frameSteps() const noexcept { return 3 * numChannels + 1; }
+    void beginSplitFrame() noexcept;
+    void runSplitSteps (int upTo) noexcept;
+    void swapFrameContext() noexcept;
     void findPeakRegions() noexcept;
     void overlapAdd (int channel, int delay) noexcept;
     int64_t locateOnset (int span) const noexcept;
@@ -85,6 +90,19 @@ private:
     int64_t lastFramePos = 0;
     float lastFrameHfc = 0.0f;
     float currentRate = 1.0f;
+
+    bool frameSounds = false;   // the frame being made adds to the output
+    int frameDelay = 0;         // its content's shift (transients)
+
+    // Split computation: the frame's point (a copy of the input history and
+    // the counters the frame reads), kept while its steps run over the
+    // interval after it, so every step computes what it would have at the
+    // point itself.
+    std::vector<std::vector<float>> frameHistory;
+    int frameHistoryWrite = 0, frameAccumRead = 0;
+    int64_t frameInputCount = 0, frameOutputCount = 0;
+    float frameTranspose = 1.0f, frameRate = 1.0f;
+    int nextStep = 0;   // of the pending frame; frameSteps() when none is pending
 
     // Where recent frames were analysed (input centre) and placed (output
     // index), to map a transient's input position to its output time exactly
