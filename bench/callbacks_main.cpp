@@ -35,7 +35,7 @@ std::vector<double> timeCallbacks (Branch branch, double rate, int block, double
     host.prepare (rate, block);
     set (proc, "tape", 1.0f);
     set (proc, "mode", branch == syncedVarispeed || branch == dry ? 1.0f : 0.0f);
-    set (proc, "speed", branch == livePitch ? 0.0f : -25.0f);
+    set (proc, "speed", branch == livePitch || branch == dry ? 0.0f : -25.0f);
     set (proc, "pitch", 3.0f);
     if (branch != dry && branch != livePitch)
         qor::pinLearnedClip (proc, track, 0, rate);

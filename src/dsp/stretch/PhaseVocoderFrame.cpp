@@ -33,18 +33,27 @@ void PhaseVocoderStretch::frameStep (int step) noexcept
         analyse (c, 0, specNow[(size_t) c].data());
     else if (step < 2 * numChannels)
         analyse (c, interval, specPrev[(size_t) c].data());
-    else if (step == 2 * numChannels)
+    else if (step < 2 * numChannels + kBinSteps)
+    {
+        const int j = step - 2 * numChannels;
+        measureBins (bins * j / kBinSteps, bins * (j + 1) / kBinSteps);
+    }
+    else if (step == 2 * numChannels + kBinSteps)
         frameSounds = decideFrame();
     else if (frameSounds)
-        overlapAdd (step - 2 * numChannels - 1, frameDelay);
+        overlapAdd (step - 2 * numChannels - kBinSteps - 1, frameDelay);
 }
 
-bool PhaseVocoderStretch::decideFrame() noexcept
+// Magnitudes, phases and phase advances of bins [from, to), in order, with
+// the frame's energy sums (which start at bin 0).
+void PhaseVocoderStretch::measureBins (int from, int to) noexcept
 {
+    if (from == 0)
+        frameEnergy = frameHfcNow = frameHfcPrev = 0.0f;
+    float energy = frameEnergy, hfcNow = frameHfcNow, hfcPrev = frameHfcPrev;
     // Decisions come from the sum of the channels, shared by all of them.
-    float energy = 0.0f, hfcNow = 0.0f, hfcPrev = 0.0f;
     const float binHop = kTwoPi * (float) interval / (float) block;
-    for (int b = 0; b < bins; ++b)
+    for (int b = from; b < to; ++b)
     {
         std::complex<float> now = specNow[0][(size_t) b], prev = specPrev[0][(size_t) b];
         for (int c = 1; c < numChannels; ++c)
@@ -64,6 +73,14 @@ bool PhaseVocoderStretch::decideFrame() noexcept
         phaseNow[(size_t) b] = phase;
         synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
     }
+    frameEnergy = energy;
+    frameHfcNow = hfcNow;
+    frameHfcPrev = hfcPrev;
+}
+
+bool PhaseVocoderStretch::decideFrame() noexcept
+{
+    const float energy = frameEnergy, hfcNow = frameHfcNow, hfcPrev = frameHfcPrev;
 
     // Silent input: nothing to add; phases start fresh when sound returns.
     if (energy < kSilence * (float) block)
@@ -122,24 +139,16 @@ bool PhaseVocoderStretch::decideFrame() noexcept
 
     findPeakRegions();
 
-    for (int c = 0; c < numChannels; ++c)
-        std::fill (specOut[(size_t) c].begin(), specOut[(size_t) c].end(), std::complex<float> {});
-
+    // Each region turns by its peak's phase correction and moves with the
+    // transposition; the channels are built from them one by one.
     const int regions = (int) peaks.size();
+    regionRotation.resize ((size_t) regions);   // within the capacity reserved for every bin
+    regionShift.resize ((size_t) regions);
     for (int r = 0; r < regions; ++r)
     {
         const int p = peaks[(size_t) r];
-        const std::complex<float> rotation = std::polar (1.0f, synthPhase[(size_t) p] - phaseNow[(size_t) p]);
-        const int shift = transpose == 1.0f ? 0 : (int) std::lround ((float) p * transpose) - p;
-        const int lo = std::max (regionStart[(size_t) r], -shift);
-        const int hi = std::min (regionStart[(size_t) r + 1], bins - shift);
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const auto* in = specNow[(size_t) c].data();
-            auto* out = specOut[(size_t) c].data();
-            for (int b = lo; b < hi; ++b)
-                out[b + shift] += in[b] * rotation;
-        }
+        regionRotation[(size_t) r] = std::polar (1.0f, synthPhase[(size_t) p] - phaseNow[(size_t) p]);
+        regionShift[(size_t) r] = transpose == 1.0f ? 0 : (int) std::lround ((float) p * transpose) - p;
     }
 
     // Frames holding a transient place it where the rate puts it: their
@@ -194,6 +203,20 @@ void PhaseVocoderStretch::findPeakRegions() noexcept
 
 void PhaseVocoderStretch::overlapAdd (int channel, int delay) noexcept
 {
+    auto* out = specOut[(size_t) channel].data();
+    std::fill (out, out + bins, std::complex<float> {});
+    const auto* in = specNow[(size_t) channel].data();
+    const int regions = (int) peaks.size();
+    for (int r = 0; r < regions; ++r)
+    {
+        const int shift = regionShift[(size_t) r];
+        const std::complex<float> rotation = regionRotation[(size_t) r];
+        const int lo = std::max (regionStart[(size_t) r], -shift);
+        const int hi = std::min (regionStart[(size_t) r + 1], bins - shift);
+        for (int b = lo; b < hi; ++b)
+            out[b + shift] += in[b] * rotation;
+    }
+
     std::copy (specOut[(size_t) channel].begin(), specOut[(size_t) channel].end(), fft.spectrum());
     fft.inverse();
     const float* t = fft.timeData();

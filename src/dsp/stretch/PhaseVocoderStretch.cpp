@@ -49,6 +49,8 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     synthPhase.assign ((size_t) bins, 0.0f);
     peaks.reserve ((size_t) bins);
     regionStart.reserve ((size_t) bins + 1);
+    regionRotation.reserve ((size_t) bins);
+    regionShift.reserve ((size_t) bins);
     reset();
 }
 

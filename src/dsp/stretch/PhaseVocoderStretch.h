@@ -49,7 +49,9 @@ private:
     void analyse (int channel, int delay, std::complex<float>* dest) noexcept;
     void frameStep (int step) noexcept;
     bool decideFrame() noexcept;   // false for a silent frame (nothing to add)
-    int frameSteps() const noexcept { return 3 * numChannels + 1; }
+    void measureBins (int from, int to) noexcept;
+    static constexpr int kBinSteps = 4;   // the per-bin measuring, in this many steps
+    int frameSteps() const noexcept { return 3 * numChannels + kBinSteps + 1; }
     void beginSplitFrame() noexcept;
     void runSplitSteps (int upTo) noexcept;
     void swapFrameContext() noexcept;
@@ -93,6 +95,9 @@ private:
 
     bool frameSounds = false;   // the frame being made adds to the output
     int frameDelay = 0;         // its content's shift (transients)
+    float frameEnergy = 0.0f, frameHfcNow = 0.0f, frameHfcPrev = 0.0f;
+    std::vector<std::complex<float>> regionRotation;
+    std::vector<int> regionShift;
 
     // Split computation: the frame's point (a copy of the input history and
     // the counters the frame reads), kept while its steps run over the
