@@ -1,6 +1,9 @@
 // The lane model: bend law, raster writer, fitting, the text form, ranges,
 // revisions and the project restore.
 #include "lanes/LaneModel.h"
+#include "lanes/LaneState.h"
+#include "lanes/MovesFile.h"
+#include "plugin/StateFormat.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -122,13 +125,28 @@ TEST (LaneModel, AnEditRastersStoresAndIsSkippedByItsOwnEditor)
     EXPECT_FALSE (other.pollRevisions());
 }
 
+// The project as saved, without the sections with the given tag.
+juce::MemoryBlock withoutSection (const juce::MemoryBlock& blob, const char* tag)
+{
+    qor::ParsedState parsed;
+    EXPECT_TRUE (qor::readStateBlob (blob.getData(), blob.getSize(), parsed));
+    std::vector<qor::StateSection> kept;
+    for (const auto& section : parsed.sections)
+        if (section.tag != tag)
+            kept.push_back (section);
+    return qor::writeStateBlob (kept);
+}
+
+// A project from before the lanes were stored as rasters: they are drawn
+// again from the points.
 TEST (LaneModel, AProjectRestoreReRastersBothLanesAndMovesTheRevisions)
 {
     QORProcessor a;
     a.apvts.state.setProperty ("motPts", "0.0000:5.000:0.000;1.0000:5.000:0.000;", nullptr);
     a.apvts.state.setProperty ("pitPts", "0.5000:-4.000:0.000;", nullptr);
-    juce::MemoryBlock blob;
-    a.getStateInformation (blob);
+    juce::MemoryBlock saved;
+    a.getStateInformation (saved);
+    const auto blob = withoutSection (saved, qor::kLaneSectionTag);
 
     QORProcessor b;
     qor::LaneModel editor (b);
@@ -138,5 +156,56 @@ TEST (LaneModel, AProjectRestoreReRastersBothLanesAndMovesTheRevisions)
     EXPECT_NEAR (entry (b.pitchLane, 127), -4.0f * 127.0f / 255.0f / 0.5f, 1e-5f);
     EXPECT_TRUE (editor.pollRevisions());
     EXPECT_EQ (editor.pitPts.size(), 1u);
+}
+// A loaded move comes back from the project exactly, even one that no
+// points describe (an old-form file), and a damaged lane section leaves the
+// redraw from the points.
+TEST (LaneModel, TheProjectKeepsBothRastersExactly)
+{
+    QORProcessor a;
+    qor::LaneModel lanes (a);
+    juce::String move ("QORMOTION\n");
+    for (int i = 0; i < 256; ++i)
+        move << juce::String (std::sin (i * 0.37) * 11.0, 3) << "\n";
+    ASSERT_TRUE (qor::applyLaneQormo (a, lanes, move));
+    for (int i = 0; i < 256; ++i)
+        a.pitchLane[(size_t) i].store ((float) i / 255.0f * 7.0f - 3.3333f);
+    juce::MemoryBlock blob;
+    a.getStateInformation (blob);
+
+    QORProcessor b;
+    qor::LaneModel editor (b);
+    b.setStateInformation (blob.getData(), (int) blob.getSize());
+    for (int i = 0; i < 256; ++i)
+    {
+        ASSERT_EQ (entry (b.motionLane, i), entry (a.motionLane, i)) << i;
+        ASSERT_EQ (entry (b.pitchLane, i), entry (a.pitchLane, i)) << i;
+    }
+    EXPECT_TRUE (editor.pollRevisions());
+
+    // A lane section of the wrong size or with a value out of range is
+    // ignored: the lanes are drawn from the points (the fit the move was
+    // given), as in a project without the section.
+    QORProcessor redrawn;
+    const auto withoutLanes = withoutSection (blob, qor::kLaneSectionTag);
+    redrawn.setStateInformation (withoutLanes.getData(), (int) withoutLanes.getSize());
+    EXPECT_NE (entry (redrawn.motionLane, 200), entry (a.motionLane, 200));   // a fit, not the move
+    for (const auto& damage : { juce::MemoryBlock ("abc", 3), qor::encodeLaneRasters (a.motionLane, a.pitchLane) })
+    {
+        auto bad = damage;
+        if (bad.getSize() == 2048)
+            static_cast<float*> (bad.getData())[5] = 1000.0f;
+        qor::ParsedState parsed;
+        ASSERT_TRUE (qor::readStateBlob (blob.getData(), blob.getSize(), parsed));
+        for (auto& section : parsed.sections)
+            if (section.tag == qor::kLaneSectionTag)
+                section.data = bad;
+        const auto damaged = qor::writeStateBlob (parsed.sections);
+        QORProcessor c;
+        c.motionLane[3].store (9.0f);
+        c.setStateInformation (damaged.getData(), (int) damaged.getSize());
+        for (int i = 0; i < 256; i += 17)
+            EXPECT_EQ (entry (c.motionLane, i), entry (redrawn.motionLane, i)) << i;
+    }
 }
 } // namespace

@@ -32,7 +32,7 @@ struct LayoutCase
 
 class Layouts : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P (Layouts, AreAcceptedExactlyAsSpecified)
+TEST_P (Layouts, AcceptMonoOrStereoMainsWithAnOptionalSidechain)
 {
     const auto c = GetParam();
     juce::AudioProcessor::BusesLayout layout;

@@ -20,7 +20,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin()
     return instance;
 }
 
-TEST (Vst3, DescribesItselfAsSpecified)
+TEST (Vst3, DescribesItselfWithItsNameVendorVersionAndCategory)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;

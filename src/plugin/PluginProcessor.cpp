@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "lanes/LaneState.h"
 #include "plugin/DefaultState.h"
 #include "plugin/Parameters.h"
 #include "plugin/StateFormat.h"
@@ -99,7 +100,13 @@ void QORProcessor::getStateInformation (juce::MemoryBlock& destData)
     const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine());
     tree.data.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
 
-    std::vector<qor::StateSection> sections { tree };
+    // The lanes as they stand, beside the points they were drawn from: a
+    // loaded move need not be one the points can redraw.
+    qor::StateSection lanes;
+    lanes.tag = qor::kLaneSectionTag;
+    lanes.data = qor::encodeLaneRasters (motionLane, pitchLane);
+
+    std::vector<qor::StateSection> sections { tree, lanes };
     writeClipSection (sections);
     destData = qor::writeStateBlob (sections);
 }
@@ -125,6 +132,13 @@ void QORProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     restoreTree (juce::ValueTree::fromXml (*xml));
+    // Projects from before the stored rasters keep the redraw from the points.
+    if (const auto* lanes = parsed.find (qor::kLaneSectionTag);
+        lanes != nullptr && qor::decodeLaneRasters (lanes->data, motionLane, pitchLane))
+    {
+        motionLaneRev.fetch_add (1);
+        pitchLaneRev.fetch_add (1);
+    }
     restoreClipSection (parsed.find (qor::kClipSectionTag));
 }
 

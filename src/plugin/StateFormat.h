@@ -18,6 +18,7 @@ inline constexpr char kStateMagic[] = "QORSTATE";
 inline constexpr juce::uint32 kStateVersion = 1;
 inline constexpr char kTreeSectionTag[] = "TREE";
 inline constexpr char kClipSectionTag[] = "CLIP";
+inline constexpr char kLaneSectionTag[] = "LANE";
 
 struct StateSection
 {
