@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 namespace
 {
 struct ArgsCase
@@ -125,15 +128,47 @@ ToolRun runTool (const juce::StringArray& args)
     return r;
 }
 
+// The same, with the error stream in the output.
+ToolRun runToolWithErrors (const juce::StringArray& args)
+{
+    juce::StringArray cmd { QOR_RENDER_PATH };
+    cmd.addArray (args);
+    juce::ChildProcess child;
+    ToolRun r;
+    if (! child.start (cmd, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return r;
+    r.output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (120000);
+    r.exitCode = (int) child.getExitCode();
+    return r;
+}
+
 TEST (RenderTool, ListsExactlyTheParameters)
 {
     const auto r = runTool ({ "--list-params" });
     ASSERT_EQ (r.exitCode, 0);
     auto lines = juce::StringArray::fromLines (r.output.trimEnd());
     ASSERT_EQ (lines.size(), 33);
-    EXPECT_TRUE (lines[0].startsWith ("0\tmode\tMode\tVarispeed"));
-    EXPECT_TRUE (lines[1].startsWith ("1\tspeed\tSpeed\t"));
-    EXPECT_TRUE (lines[32].startsWith ("32\tscresp\tSidechain Response\tMed"));
+    EXPECT_EQ (lines[0], "0\tmode\tMode\tone of: Independent, Varispeed\tdefault Varispeed");
+    EXPECT_EQ (lines[1], "1\tspeed\tSpeed\t-75 ... 300 %\tdefault 0 %");
+    EXPECT_EQ (lines[9], "9\trev\tReverse\ton or off\tdefault Off");
+    EXPECT_EQ (lines[32], "32\tscresp\tSidechain Response\tone of: Fast, Med, Slow\tdefault Med");
+}
+
+TEST (ParamText, AcceptsTheUnitTheListShowsAndSaysWhatItClampsTo)
+{
+    QORProcessor p;
+    auto& speed = *p.apvts.getParameter ("speed");
+    juce::String error, warning;
+    auto v = qor::normalisedFromText (speed, "50%", error, &warning);
+    ASSERT_TRUE (v.has_value()) << error;
+    EXPECT_NEAR (speed.convertFrom0to1 (*v), 50.0f, 0.01f);
+    EXPECT_TRUE (warning.isEmpty());
+    v = qor::normalisedFromText (speed, "1000", error, &warning);
+    ASSERT_TRUE (v.has_value());
+    EXPECT_NEAR (speed.convertFrom0to1 (*v), 300.0f, 0.01f);
+    EXPECT_TRUE (warning.contains ("using 300")) << warning;
+    EXPECT_FALSE (qor::normalisedFromText (speed, "50 dB", error).has_value());
 }
 
 class RenderToolFiles : public ::testing::Test
@@ -164,7 +199,20 @@ TEST_F (RenderToolFiles, PassesTheTrackThroughWithDefaults)
     ASSERT_EQ (r.exitCode, 0) << r.output;
     const auto audio = rendered();
     ASSERT_EQ (audio.getNumSamples(), track.getNumSamples());
-    EXPECT_LT (qortest::maxAbsDiff (audio.getReadPointer (1, 960), track.getReadPointer (1, 960), 24000 - 960), 1.0e-7f);
+    // From the very first sample: the engine settled before the file began.
+    EXPECT_LT (qortest::maxAbsDiff (audio.getReadPointer (1), track.getReadPointer (1), 24000), 1.0e-7f);
+}
+
+TEST_F (RenderToolFiles, RunsOnUntilAClipPastTheInputsEndHasPlayedOut)
+{
+    // Learned from 0.25 s to the end (0.5 s), played at half speed: the clip
+    // is heard until about 0.75 s, past the input's end.
+    const auto r = runTool ({ in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--learn", "0.25:0.5",
+                              "--set", "speed=-50", "--quiet" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    const auto audio = rendered();
+    EXPECT_GT (audio.getNumSamples(), 34000);
+    EXPECT_GT (qortest::rms (audio.getReadPointer (0, 30000), 2000), 0.05f);
 }
 
 TEST_F (RenderToolFiles, AppliesParameterSettings)
@@ -259,5 +307,116 @@ TEST_F (RenderToolFiles, RefusesBadInputWithANonZeroExit)
         const auto r = runTool (args);
         EXPECT_NE (r.exitCode, 0) << args.joinIntoString (" ");
     }
+}
+// Outputs are never lost or clobbered: each bad case fails with its exit
+// code and message before anything at any target changes.
+struct BadOutputCase
+{
+    const char* name;
+    std::function<juce::StringArray (const juce::File& dir, const juce::File& in)> args;
+    int exitCode;
+    const char* message;
+};
+
+void PrintTo (const BadOutputCase& c, std::ostream* os) { *os << c.name; }
+
+class RenderToolOutputs : public ::testing::TestWithParam<BadOutputCase>
+{
+protected:
+    juce::TemporaryFile tempDir;
+    juce::File dir;
+
+    void SetUp() override
+    {
+        dir = tempDir.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+        juce::String error;
+        ASSERT_TRUE (qor::writeWavFile (dir.getChildFile ("in.wav"), qortest::stereoSines (24000, 48000.0), 48000.0, error));
+        ASSERT_TRUE (dir.getChildFile ("keep.wav").replaceWithText ("precious"));
+        ASSERT_TRUE (dir.getChildFile ("empty").createDirectory());
+    }
+    void TearDown() override { dir.deleteRecursively(); }
+};
+
+TEST_P (RenderToolOutputs, FailBeforeTouchingAnyTarget)
+{
+    const auto& c = GetParam();
+    const auto r = runToolWithErrors (c.args (dir, dir.getChildFile ("in.wav")));
+    EXPECT_EQ (r.exitCode, c.exitCode) << r.output;
+    EXPECT_TRUE (r.output.contains (c.message)) << r.output;
+    EXPECT_EQ (dir.getChildFile ("keep.wav").loadFileAsString(), "precious");
+    EXPECT_TRUE (dir.getChildFile ("empty").isDirectory());
+    juce::Array<juce::File> leftovers;
+    dir.findChildFiles (leftovers, juce::File::findFiles, false, ".*");
+    EXPECT_TRUE (leftovers.isEmpty()) << "a partial file was left behind";
+}
+
+juce::String path (const juce::File& f) { return f.getFullPathName(); }
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, RenderToolOutputs,
+    ::testing::Values (
+        BadOutputCase { "a_directory", [] (auto d, auto in) { return juce::StringArray { path (in), "-o", path (d.getChildFile ("empty")) }; }, 1, "is a directory" },
+        BadOutputCase { "standard_output", [] (auto, auto in) { return juce::StringArray { path (in), "-o", "-" }; }, 2, "standard output" },
+        BadOutputCase { "unknown_type", [] (auto d, auto in) { return juce::StringArray { path (in), "-o", path (d.getChildFile ("o.mp3")) }; }, 1, ".wav, .aif, .aiff or .flac" },
+        BadOutputCase { "missing_folder", [] (auto d, auto in) { return juce::StringArray { path (in), "-o", path (d.getChildFile ("nope/o.wav")) }; }, 1, "does not exist" },
+        BadOutputCase { "export_to_a_missing_folder", [] (auto d, auto in) { return juce::StringArray { path (in), "-o", path (d.getChildFile ("keep.wav")), "--learn", "0:0.4", "--export", path (d.getChildFile ("nope/e.wav")) }; }, 1, "does not exist" },
+        BadOutputCase { "float_flac", [] (auto d, auto in) { return juce::StringArray { path (in), "-o", path (d.getChildFile ("o.flac")), "--bits", "32f" }; }, 1, "32-bit float needs a .wav" },
+        BadOutputCase { "bad_bits", [] (auto d, auto in) { return juce::StringArray { path (in), "-o", path (d.getChildFile ("o.wav")), "--bits", "12" }; }, 2, "--bits takes 16, 24 or 32f" }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (RenderToolOutputs, RefusesMoreThanTwoChannelsAndTruncatedFiles)
+{
+    // Six channels: refused with its count, not silently cut to two.
+    juce::AudioBuffer<float> six (6, 4800);
+    six.clear();
+    {
+        juce::WavAudioFormat wav;
+        auto stream = std::make_unique<juce::FileOutputStream> (dir.getChildFile ("six.wav"));
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (stream.get(), 48000.0, 6, 16, {}, 0));
+        ASSERT_NE (w, nullptr);
+        stream.release();
+        ASSERT_TRUE (w->writeFromAudioSampleBuffer (six, 0, 4800));
+    }
+    auto r = runToolWithErrors ({ path (dir.getChildFile ("six.wav")), "-o", path (dir.getChildFile ("keep.wav")) });
+    EXPECT_EQ (r.exitCode, 1);
+    EXPECT_TRUE (r.output.contains ("6 channels")) << r.output;
+
+    // A header that promises far more than the file holds.
+    juce::MemoryBlock bytes;
+    dir.getChildFile ("in.wav").loadFileAsData (bytes);
+    bytes.setSize (bytes.getSize() / 2);
+    ASSERT_TRUE (dir.getChildFile ("cut.wav").replaceWithData (bytes.getData(), bytes.getSize()));
+    r = runToolWithErrors ({ path (dir.getChildFile ("cut.wav")), "-o", path (dir.getChildFile ("keep.wav")) });
+    EXPECT_EQ (r.exitCode, 1);
+    EXPECT_TRUE (r.output.contains ("truncated")) << r.output;
+    EXPECT_EQ (dir.getChildFile ("keep.wav").loadFileAsString(), "precious");
+}
+
+// The output type follows the extension; float WAVs carry a complete header.
+TEST_F (RenderToolOutputs, WritesWavAiffAndFlacAtTheirDepths)
+{
+    const auto in = path (dir.getChildFile ("in.wav"));
+    for (const auto& [name, bits, depth] : { std::tuple<const char*, const char*, int> { "o.wav", "", 32 }, { "o16.wav", "16", 16 },
+                                             { "o.aiff", "", 24 }, { "o.flac", "16", 16 } })
+    {
+        juce::StringArray args { in, "-o", path (dir.getChildFile (name)) };
+        if (juce::String (bits).isNotEmpty())
+            args.addArray ({ "--bits", bits });
+        const auto r = runToolWithErrors (args);
+        ASSERT_EQ (r.exitCode, 0) << name << r.output;
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (dir.getChildFile (name)));
+        ASSERT_NE (reader, nullptr) << name;
+        EXPECT_EQ ((int) reader->bitsPerSample, depth) << name;
+        EXPECT_EQ (reader->lengthInSamples, 24000) << name;
+    }
+    juce::MemoryBlock wav;
+    dir.getChildFile ("o.wav").loadFileAsData (wav);
+    const auto* b = static_cast<const unsigned char*> (wav.getData());
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) b + 12, 4), "fmt ");
+    EXPECT_EQ (b[16], 18);   // fmt with its extension size
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) b + 38, 4), "fact");
 }
 } // namespace

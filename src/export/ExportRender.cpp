@@ -100,7 +100,7 @@ juce::AudioBuffer<float> QORProcessor::renderExport (const Hit& clip, int mode, 
     return out;
 }
 
-juce::AudioBuffer<float> QORProcessor::renderExportForTest (int mode, float speed, float pitch)
+juce::AudioBuffer<float> QORProcessor::renderCurrentClip (int mode, float speed, float pitch)
 {
     qor::HitPtr clip;
     {

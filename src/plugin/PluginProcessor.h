@@ -93,7 +93,10 @@ public:
     // keepGoing, when given, is read as the render goes: false stops it early.
     juce::AudioBuffer<float> renderExport (const Hit& clip, int mode, float speed, float pitch,
                                            const std::atomic<bool>* keepGoing = nullptr);
-    juce::AudioBuffer<float> renderExportForTest (int mode, float speed, float pitch);
+    // The export render of the current clip (trimmed, reversed) at the given
+    // mode, speed and pitch with the other settings as they stand; empty
+    // when there is no clip.
+    juce::AudioBuffer<float> renderCurrentClip (int mode, float speed, float pitch);
     int maybeStartExportRender();
     // Queues a render of the current clip with the current mode, speed and
     // pitch on the pool; false when there is no clip.

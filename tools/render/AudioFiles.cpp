@@ -2,6 +2,7 @@
 
 #include "engine/AudioFileCheck.h"
 #include "engine/ClipHit.h"
+#include "render/OutputFile.h"
 
 namespace qor
 {
@@ -33,7 +34,13 @@ bool readAudioFile (const juce::File& file, LoadedAudio& out, juce::String& erro
         error = "cannot read " + file.getFullPathName() + ": too long";
         return false;
     }
-    const int channels = (int) juce::jmin (2u, reader->numChannels);
+    if (reader->numChannels > 2)
+    {
+        error = "cannot read " + file.getFullPathName() + ": it has " + juce::String (reader->numChannels)
+                + " channels; QO-R takes mono or stereo (mix it down first)";
+        return false;
+    }
+    const int channels = (int) reader->numChannels;
     out.audio.setSize (channels, (int) reader->lengthInSamples);
     out.sampleRate = reader->sampleRate;
     if (! reader->read (&out.audio, 0, (int) reader->lengthInSamples, 0, true, channels > 1))
@@ -55,27 +62,6 @@ juce::AudioBuffer<float> resampled (const juce::AudioBuffer<float>& in, double f
 bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
                    juce::String& error)
 {
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (file);
-    if (! static_cast<juce::FileOutputStream*> (stream.get())->openedOk())
-    {
-        error = "cannot write " + file.getFullPathName();
-        return false;
-    }
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
-    if (writer == nullptr)
-    {
-        error = "cannot write " + file.getFullPathName() + ": unsupported format";
-        return false;
-    }
-    stream.release();   // the writer owns the stream now
-    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-    {
-        error = "cannot write " + file.getFullPathName();
-        return false;
-    }
-    return true;
+    return writeAudioFileSafely (file, audio, sampleRate, OutputBits::float32, error);
 }
 } // namespace qor

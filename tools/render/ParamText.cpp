@@ -22,7 +22,7 @@ bool realNumber (const juce::String& t, float& out)
 } // namespace
 
 std::optional<float> normalisedFromText (const juce::RangedAudioParameter& param, const juce::String& text,
-                                         juce::String& error)
+                                         juce::String& error, juce::String* warning)
 {
     const auto t = text.trim();
 
@@ -54,19 +54,46 @@ std::optional<float> normalisedFromText (const juce::RangedAudioParameter& param
         return std::nullopt;
     }
 
+    // The unit as the list shows it may follow the number ("50%", "-6 dB").
+    auto number = t;
+    const auto unit = param.getLabel().trim();
+    if (unit.isNotEmpty() && number.endsWithIgnoreCase (unit))
+        number = number.dropLastCharacters (unit.length()).trim();
+
     float plain = 0.0f;
-    if (! realNumber (t, plain))
+    if (! realNumber (number, plain))
     {
-        error = param.paramID + " takes a number, not '" + t + "'";
+        error = param.paramID + " takes a number" + (unit.isNotEmpty() ? " (in " + unit + ")" : juce::String())
+                + ", not '" + t + "'";
         return std::nullopt;
     }
     const auto& range = param.getNormalisableRange();
-    return param.convertTo0to1 (juce::jlimit (range.start, range.end, plain));
+    const float clamped = juce::jlimit (range.start, range.end, plain);
+    if (clamped != plain && warning != nullptr)
+        *warning = param.paramID + "=" + t + " is outside " + juce::String (range.start) + " ... " + juce::String (range.end)
+                   + (unit.isNotEmpty() ? " " + unit : juce::String()) + ": using " + juce::String (clamped);
+    return param.convertTo0to1 (clamped);
 }
 
 juce::String describeParameter (int index, const juce::RangedAudioParameter& param)
 {
-    return juce::String (index) + "\t" + param.paramID + "\t" + param.getName (100) + "\t"
-           + param.getText (param.getDefaultValue(), 100) + "\t" + param.getLabel();
+    juce::String values;
+    if (auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&param))
+        values = "one of: " + choice->choices.joinIntoString (", ");
+    else if (dynamic_cast<const juce::AudioParameterBool*> (&param) != nullptr)
+        values = "on or off";
+    else
+    {
+        const auto& range = param.getNormalisableRange();
+        const auto unit = param.getLabel().trim();
+        values = juce::String (range.start) + " ... " + juce::String (range.end) + (unit.isNotEmpty() ? " " + unit : juce::String());
+    }
+    juce::String fallback = param.getText (param.getDefaultValue(), 100);
+    if (dynamic_cast<const juce::AudioParameterFloat*> (&param) != nullptr)
+    {
+        const auto unit = param.getLabel().trim();
+        fallback = juce::String (param.convertFrom0to1 (param.getDefaultValue())) + (unit.isNotEmpty() ? " " + unit : juce::String());
+    }
+    return juce::String (index) + "\t" + param.paramID + "\t" + param.getName (100) + "\t" + values + "\tdefault " + fallback;
 }
 } // namespace qor

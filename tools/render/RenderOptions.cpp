@@ -23,8 +23,13 @@ juce::String renderUsage()
 {
     return "usage: qor-render IN -o OUT.wav [options]\n"
            "       qor-render --list-params\n"
-           "Plays IN through QO-R on a host timeline from 0 to its end and writes OUT.wav.\n"
+           "Plays IN (mono or stereo) through QO-R on a host timeline from 0 to its end (or\n"
+           "until the clip has played out) and writes OUT. The output type follows its\n"
+           "extension: .wav (32-bit float), .aif/.aiff or .flac (24-bit).\n"
+           "Exit codes: 0 done, 1 could not do it (files, audio), 2 bad arguments.\n"
            "options:\n"
+           "  --bits 16|24|32f   output sample format (16 and 24 are dithered; 32f is WAV only)\n"
+           "  --quiet, -q        no progress or report lines on stderr, only errors\n"
            "  --block N          host block size in samples (default 512)\n"
            "  --tempo BPM        host tempo (default 120)\n"
            "  --rate HZ          host sample rate (default: the input file's)\n"
@@ -38,7 +43,7 @@ juce::String renderUsage()
            "  --export OUT.wav   also write the export render of the clip with the settings\n"
            "  --moves FILE       apply a moves file (.qormo) before playing or exporting\n"
            "  --vst3 PATH        run the built VST3 instead of the in-process engine\n"
-           "  --list-params      print the parameters: index, id, name, default, label\n";
+           "  --list-params      print the parameters: index, id, name, range or choices, default\n";
 }
 
 ParsedArgs parseRenderArgs (const juce::StringArray& args)
@@ -66,10 +71,27 @@ ParsedArgs parseRenderArgs (const juce::StringArray& args)
             o.help = true;
         else if (a == "--list-params")
             o.listParams = true;
-        else if (a == "-o" || a == "--output")
+        else if (a == "-o" || a == "--output" || a == "--export")
         {
             if (! value (v)) return r;
-            o.output = fileArg (v);
+            if (v == "-")
+            {
+                r.error = a + " - : writing to standard output is not supported; give a file name";
+                return r;
+            }
+            (a == "--export" ? o.exportTo : o.output) = fileArg (v);
+        }
+        else if (a == "--quiet" || a == "-q")
+            o.quiet = true;
+        else if (a == "--bits")
+        {
+            if (! value (v)) return r;
+            if (v != "16" && v != "24" && v != "32f")
+            {
+                r.error = "--bits takes 16, 24 or 32f, not '" + v + "'";
+                return r;
+            }
+            o.bits = v == "32f" ? 32 : v.getIntValue();
         }
         else if (a == "--block")
         {
@@ -130,11 +152,6 @@ ParsedArgs parseRenderArgs (const juce::StringArray& args)
                 return r;
             }
             o.audition = true;
-        }
-        else if (a == "--export")
-        {
-            if (! value (v)) return r;
-            o.exportTo = fileArg (v);
         }
         else if (a == "--moves")
         {

@@ -19,6 +19,8 @@ struct RenderOptions
     std::vector<std::pair<juce::String, juce::String>> settings;   // --set id=value, in order
     bool listParams = false;
     bool help = false;
+    bool quiet = false;
+    int bits = 0;   // 0: the output type's default; 16, 24, or 32 (float)
 };
 
 struct ParsedArgs

@@ -2,6 +2,7 @@
 // writes the result.
 #include "host/TimelineHost.h"
 #include "render/AudioFiles.h"
+#include "render/OutputFile.h"
 #include "render/ParamText.h"
 #include "render/RenderOptions.h"
 
@@ -15,10 +16,23 @@
 
 namespace
 {
+bool quiet = false;
+
 int fail (const juce::String& message, int code = 1)
 {
     std::cerr << "qor-render: " << message << std::endl;
     return code;
+}
+
+void report (const juce::String& message)
+{
+    if (! quiet)
+        std::cerr << "qor-render: " << message << std::endl;
+}
+
+bool audible (const juce::AudioBuffer<float>& b)
+{
+    return b.getMagnitude (0, b.getNumSamples()) > 1.0e-6f;   // -120 dBFS
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& path, double rate, int block,
@@ -61,9 +75,9 @@ bool learnSection (QORProcessor& engine, qor::TimelineHost& host, const qor::Ren
     engine.timerCallback();
     if (engine.hasClip.load() == 0)
         return false;
-    std::cerr << "qor-render: learned " << engine.clipSeconds.load() << " s (" << engine.basisClip()->length()
-              << " samples, body " << engine.bodySeconds.load() << " s) pinned at timeline sample "
-              << engine.clipTimelineStart() << " (" << (double) engine.clipTimelineStart() / rate << " s)" << std::endl;
+    report ("learned " + juce::String (engine.clipSeconds.load()) + " s (" + juce::String (engine.basisClip()->length())
+            + " samples, body " + juce::String (engine.bodySeconds.load()) + " s) pinned at timeline sample "
+            + juce::String (engine.clipTimelineStart()) + " (" + juce::String ((double) engine.clipTimelineStart() / rate) + " s)");
     return true;
 }
 
@@ -89,7 +103,6 @@ juce::AudioBuffer<float> audition (QORProcessor& engine, qor::TimelineHost& host
         if (started && engine.transportState.load() == 0)
             break;
     }
-    std::cerr << "qor-render: auditioned the clip on the own transport (" << out.getNumSamples() / rate << " s)" << std::endl;
     return out;
 }
 
@@ -102,6 +115,7 @@ int run (const juce::StringArray& args)
         return 2;
     }
     const auto& o = parsed.options;
+    quiet = o.quiet;
     if (o.help)
     {
         std::cout << qor::renderUsage();
@@ -119,6 +133,13 @@ int run (const juce::StringArray& args)
         return 0;
     }
 
+    // Every output is checked before anything is read or rendered.
+    const auto bits = (qor::OutputBits) o.bits;
+    for (const auto& target : { o.output, o.exportTo })
+        if (target != juce::File())
+            if (const auto problem = qor::checkOutputTarget (target, bits); problem.isNotEmpty())
+                return fail (problem);
+
     // Parameter settings, checked before any audio is read.
     std::vector<std::pair<int, float>> values;
     for (const auto& [id, text] : o.settings)
@@ -129,10 +150,13 @@ int run (const juce::StringArray& args)
                 index = i;
         if (index < 0)
             return fail ("unknown parameter '" + id + "' (see --list-params)", 2);
-        juce::String error;
-        const auto value = qor::normalisedFromText (*static_cast<juce::RangedAudioParameter*> (params[index]), text, error);
+        juce::String error, warning;
+        const auto value = qor::normalisedFromText (*static_cast<juce::RangedAudioParameter*> (params[index]), text, error,
+                                                    &warning);
         if (! value)
             return fail (error, 2);
+        if (warning.isNotEmpty())
+            std::cerr << "qor-render: warning: " << warning << std::endl;
         values.emplace_back (index, *value);
     }
 
@@ -143,6 +167,12 @@ int run (const juce::StringArray& args)
     if (o.sidechain != juce::File() && ! qor::readAudioFile (o.sidechain, side, error))
         return fail (error);
 
+    if (o.learn && o.learnStart * input.sampleRate >= (double) input.audio.getNumSamples())
+        return fail ("--learn starts at " + juce::String (o.learnStart) + " s, after the input's end ("
+                     + juce::String (input.audio.getNumSamples() / input.sampleRate, 3) + " s)");
+    if (o.learn && o.learnEnd * input.sampleRate > (double) input.audio.getNumSamples())
+        report ("warning: --learn ends at " + juce::String (o.learnEnd) + " s, after the input's end ("
+                + juce::String (input.audio.getNumSamples() / input.sampleRate, 3) + " s): the clip ends with the input");
     const double rate = o.sampleRate > 0.0 ? o.sampleRate : input.sampleRate;
     auto track = qor::resampled (input.audio, input.sampleRate, rate);
 
@@ -173,7 +203,7 @@ int run (const juce::StringArray& args)
         qor::LaneModel lanes (engine);
         if (! qor::applyMovesFile (engine, lanes, o.moves))
             return fail (o.moves.getFullPathName() + " is not a moves file (it must start with QORMOTION and hold 256 lane values)");
-        std::cerr << "qor-render: applied the moves in " << o.moves.getFileName() << std::endl;
+        report ("applied the moves in " + o.moves.getFileName());
     }
 
     qor::TimelineHost host (target);
@@ -189,44 +219,65 @@ int run (const juce::StringArray& args)
     host.setBpm (o.tempo);
     host.prepare (rate, o.blockSize);
 
-    if (o.learn && ! learnSection (engine, host, o, rate))
+    // A learn that ends past the input learns up to the input's end.
+    auto learnOptions = o;
+    learnOptions.learnEnd = std::min (o.learnEnd, length / rate);
+    if (o.learn && ! learnSection (engine, host, learnOptions, rate))
         return fail ("nothing was learned between " + juce::String (o.learnStart) + " s and "
                      + juce::String (o.learnEnd) + " s (no audible input, or less than 0.2 s)");
 
     juce::AudioBuffer<float> rendered;
     if (o.audition)
+    {
         rendered = audition (engine, host, rate);
+        report ("auditioned the clip on the own transport (" + juce::String (rendered.getNumSamples() / rate, 3) + " s)");
+    }
     else
     {
-        host.locate (0);
+        // The engine settles (its output fades in over 20 ms) before the
+        // file's first sample, as in a DAW playing from a session's start.
+        const int settle = (int) (0.05 * rate);
+        host.locate (-settle);
         host.play();
+        host.run (settle);
         rendered = host.run (length);
+        // A clip that plays on past the input's end is heard to its end.
+        const bool hasClip = o.learn || o.clip != juce::File();
+        const int limit = (int) std::min<double> (600.0 * rate, std::numeric_limits<int>::max() / 2.0);
+        for (int more = (int) rate; hasClip && rendered.getNumSamples() < limit;)
+        {
+            const auto tail = host.run (more);
+            if (! audible (tail))
+                break;
+            const int at = rendered.getNumSamples();
+            rendered.setSize (rendered.getNumChannels(), at + more, true);
+            for (int c = 0; c < rendered.getNumChannels(); ++c)
+                rendered.copyFrom (c, at, tail, c % tail.getNumChannels(), 0, more);
+        }
     }
     target.releaseResources();
 
-    if (! qor::writeWavFile (o.output, rendered, rate, error))
+    if (! qor::writeAudioFileSafely (o.output, rendered, rate, bits, error))
         return fail (error);
 
     if (o.exportTo != juce::File())
     {
-        const auto exported = engine.renderExportForTest (qor::choiceIndex (engine.apvts.getRawParameterValue ("mode")->load()),
+        const auto exported = engine.renderCurrentClip (qor::choiceIndex (engine.apvts.getRawParameterValue ("mode")->load()),
                                                           engine.apvts.getRawParameterValue ("speed")->load(),
                                                           engine.apvts.getRawParameterValue ("pitch")->load());
         if (exported.getNumChannels() == 0)
             return fail ("there is no clip to export");
-        if (! qor::writeWavFile (o.exportTo, exported, rate, error))
+        if (! qor::writeAudioFileSafely (o.exportTo, exported, rate, bits, error))
             return fail (error);
-        std::cerr << "qor-render: exported " << exported.getNumSamples() / rate << " s to " << o.exportTo.getFullPathName()
-                  << std::endl;
+        report ("exported " + juce::String (exported.getNumSamples() / rate) + " s to " + o.exportTo.getFullPathName());
     }
 
     if (o.clip != juce::File())
-        std::cerr << "qor-render: clip " << o.clip.getFileName() << " (" << engine.clipSeconds.load() << " s) "
-                  << (engine.clipTimelineStart() == qor::kNoPin ? juce::String ("was never placed (no audible input)")
-                                                                : "placed at timeline sample " + juce::String (engine.clipTimelineStart()))
-                  << std::endl;
-    std::cerr << "qor-render: wrote " << o.output.getFullPathName() << " (" << length << " samples at "
-              << rate << " Hz" << (hosted != nullptr ? ", through the VST3" : "") << ")" << std::endl;
+        report ("clip " + o.clip.getFileName() + " (" + juce::String (engine.clipSeconds.load()) + " s) "
+                + (engine.clipTimelineStart() == qor::kNoPin ? juce::String ("was never placed (no audible input)")
+                                                             : "placed at timeline sample " + juce::String (engine.clipTimelineStart())));
+    report ("wrote " + o.output.getFullPathName() + " (" + juce::String (rendered.getNumSamples()) + " samples at "
+            + juce::String (rate) + " Hz" + (hosted != nullptr ? ", through the VST3" : "") + ")");
     return 0;
 }
 } // namespace
