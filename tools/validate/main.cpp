@@ -9,10 +9,15 @@
 
 namespace
 {
+constexpr const char* kUsage =
+    "usage: qor-validate PATH.vst3 [--strictness 1..10] [--seed N] [--in-process]\n"
+    "Loads the built plug-in through VST3 hosting and runs the checks a plug-in validator\n"
+    "runs; --in-process also soaks the engine in this process with the editor's actions.\n"
+    "Exit codes: 0 every check passed, 1 a check failed or the plug-in did not load, 2 bad arguments.\n";
+
 int usage (const juce::String& problem)
 {
-    std::cerr << "qor-validate: " << problem << "\n"
-              << "usage: qor-validate PATH.vst3 [--strictness 1..10] [--seed N] [--in-process]\n";
+    std::cerr << "qor-validate: " << problem << "\n" << kUsage;
     return 2;
 }
 
@@ -39,6 +44,11 @@ int main (int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a (argv[i]);
+        if (a == "-h" || a == "--help")
+        {
+            std::cout << kUsage;
+            return 0;
+        }
         if (a == "--strictness" && i + 1 < argc)
         {
             const juce::String v (argv[++i]);
