@@ -13,6 +13,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -28,6 +29,31 @@ void report (const juce::String& message)
 {
     if (! quiet)
         std::cerr << "qor-render: " << message << std::endl;
+}
+
+// The timeline pass, with a progress line on stderr when it is a terminal
+// and the run is long enough to wait for.
+juce::AudioBuffer<float> playThrough (qor::TimelineHost& host, int length, double rate)
+{
+    const bool showProgress = ! quiet && isatty (2) != 0 && length > (int) (10.0 * rate);
+    if (! showProgress)
+        return host.run (length);
+    juce::AudioBuffer<float> out (2, length);
+    const int step = (int) rate;
+    int lastShown = -1;
+    for (int at = 0; at < length; at += step)
+    {
+        const int n = std::min (step, length - at);
+        const auto part = host.run (n);
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, at, part, c % part.getNumChannels(), 0, n);
+        const int percent = (int) (100.0 * (at + n) / length);
+        if (percent != lastShown)
+            std::cerr << "\rqor-render: " << percent << " %" << std::flush;
+        lastShown = percent;
+    }
+    std::cerr << "\r" << std::string (24, ' ') << "\r" << std::flush;
+    return out;
 }
 
 bool audible (const juce::AudioBuffer<float>& b)
@@ -240,7 +266,7 @@ int run (const juce::StringArray& args)
         host.locate (-settle);
         host.play();
         host.run (settle);
-        rendered = host.run (length);
+        rendered = playThrough (host, length, rate);
         // A clip that plays on past the input's end is heard to its end.
         const bool hasClip = o.learn || o.clip != juce::File();
         const int limit = (int) std::min<double> (600.0 * rate, std::numeric_limits<int>::max() / 2.0);
