@@ -92,10 +92,23 @@ void TimelineHost::fillInputs (int start, int numSamples)
 
     const int mainChannels = processor.getChannelCountOfBus (true, 0);
     const int sideChannels = processor.getBusCount (true) > 1 ? processor.getChannelCountOfBus (true, 1) : 0;
+    auto readFrom = [&] (const Source& source, int firstChannel, int numChannels)
+    {
+        float* dst[8] = {};
+        for (int c = 0; c < numChannels && c < 8; ++c)
+            dst[c] = io.getWritePointer (firstChannel + c, start);
+        source (position, numSamples, dst, std::min (numChannels, 8));
+    };
     if (playing)
     {
-        copyFrom (trackAudio, 0, mainChannels, position);
-        copyFrom (sideAudio, mainChannels, sideChannels, position);
+        if (trackSource)
+            readFrom (trackSource, 0, mainChannels);
+        else
+            copyFrom (trackAudio, 0, mainChannels, position);
+        if (sideSource)
+            readFrom (sideSource, mainChannels, sideChannels);
+        else
+            copyFrom (sideAudio, mainChannels, sideChannels, position);
     }
     else
     {

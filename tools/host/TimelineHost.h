@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qor
@@ -22,6 +23,12 @@ public:
 
     void setTrack (juce::AudioBuffer<float> track) { trackAudio = std::move (track); }
     void setSidechain (juce::AudioBuffer<float> side) { sideAudio = std::move (side); }
+
+    // Audio read on demand instead of held: fills `channels` pointers with the
+    // samples at timeline positions [start, start + n), silence outside.
+    using Source = std::function<void (int64_t start, int n, float* const* dst, int channels)>;
+    void setTrackSource (Source source) { trackSource = std::move (source); }
+    void setSidechainSource (Source source) { sideSource = std::move (source); }
     // The input while the host is stopped (live input); silence by default.
     void setStoppedInput (juce::AudioBuffer<float> input) { stoppedAudio = std::move (input); stoppedAt = 0; }
 
@@ -71,6 +78,7 @@ private:
     bool reportsPosition = true;
 
     juce::AudioBuffer<float> trackAudio, sideAudio, stoppedAudio;
+    Source trackSource, sideSource;
     int64_t stoppedAt = 0;
     juce::AudioBuffer<float> io;
     juce::MidiBuffer midi;

@@ -2,6 +2,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
+#include <memory>
+
 namespace qor
 {
 struct LoadedAudio
@@ -10,9 +13,18 @@ struct LoadedAudio
     double sampleRate = 0.0;
 };
 
-// Reads a whole audio file (any format the framework decodes here). False
-// with a message when the file is missing, unreadable or empty.
+// Opens an audio file for reading (any format the framework decodes here):
+// null with a message when it is missing, undecodable, empty, truncated
+// (a header that promises more than the file holds) or has more than two
+// channels. Nothing is allocated for the audio.
+std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, juce::String& error);
+
+// Reads a whole audio file, checked as above.
 bool readAudioFile (const juce::File& file, LoadedAudio& out, juce::String& error);
+
+// The file's audio read on demand for a timeline host (silence outside it;
+// a mono file on both channels).
+std::function<void (int64_t, int, float* const*, int)> readerSource (std::shared_ptr<juce::AudioFormatReader> reader);
 
 // Resamples with the framework's Lagrange interpolator (as clips are).
 juce::AudioBuffer<float> resampled (const juce::AudioBuffer<float>& in, double fromRate, double toRate);

@@ -27,40 +27,7 @@ int bitsFor (Kind kind, OutputBits bits)
     return kind == Kind::wav ? 32 : 24;
 }
 
-// Triangular dither of one step at the target depth, from a fixed seed, so
-// the same render gives the same file.
-juce::AudioBuffer<float> dithered (const juce::AudioBuffer<float>& audio, int bits)
-{
-    juce::AudioBuffer<float> out;
-    out.makeCopyOf (audio);
-    const float step = 1.0f / (float) (1 << (bits - 1));
-    juce::Random rng (0x51a7);
-    for (int c = 0; c < out.getNumChannels(); ++c)
-    {
-        float* x = out.getWritePointer (c);
-        for (int i = 0; i < out.getNumSamples(); ++i)
-            x[i] += (rng.nextFloat() - rng.nextFloat()) * step;
-    }
-    return out;
-}
-
-bool writeWithJuce (Kind kind, juce::OutputStream* stream, const juce::AudioBuffer<float>& audio, double rate, int bits)
-{
-    std::unique_ptr<juce::OutputStream> owned (stream);
-    std::unique_ptr<juce::AudioFormat> format;
-    if (kind == Kind::wav)
-        format = std::make_unique<juce::WavAudioFormat>();
-    else if (kind == Kind::aiff)
-        format = std::make_unique<juce::AiffAudioFormat>();
-    else
-        format = std::make_unique<juce::FlacAudioFormat>();
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        format->createWriterFor (owned.get(), rate, (unsigned int) audio.getNumChannels(), bits, {}, kind == Kind::flac ? 5 : 0));
-    if (writer == nullptr)
-        return false;
-    owned.release();   // the writer owns the stream now
-    return writer->writeFromAudioSampleBuffer (dithered (audio, bits), 0, audio.getNumSamples());
-}
+constexpr int kFloatHeader = 58;   // RIFF + fmt (18) + fact + data headers
 } // namespace
 
 juce::String checkOutputTarget (const juce::File& file, OutputBits bits)
@@ -81,69 +48,154 @@ juce::String checkOutputTarget (const juce::File& file, OutputBits bits)
     return {};
 }
 
-bool writeFloatWav (juce::OutputStream& out, const juce::AudioBuffer<float>& audio, double sampleRate)
+//==============================================================================
+StreamingAudioFile::~StreamingAudioFile()
 {
-    const auto channels = (juce::uint32) audio.getNumChannels();
-    const auto frames = (juce::uint64) audio.getNumSamples();
-    const juce::uint64 dataBytes = frames * channels * 4;
-    if (dataBytes + 58 > 0xffffffffull)
-        return false;   // beyond what a RIFF file can describe
-    const auto rate = (juce::uint32) std::lround (sampleRate);
-    bool ok = out.write ("RIFF", 4) && out.writeInt ((int) (4 + 26 + 12 + 8 + dataBytes)) && out.write ("WAVE", 4);
-    // fmt: IEEE float, with the extension size a non-PCM format carries.
-    ok = ok && out.write ("fmt ", 4) && out.writeInt (18) && out.writeShort (3) && out.writeShort ((short) channels)
-         && out.writeInt ((int) rate) && out.writeInt ((int) (rate * channels * 4)) && out.writeShort ((short) (channels * 4))
-         && out.writeShort (32) && out.writeShort (0);
-    ok = ok && out.write ("fact", 4) && out.writeInt (4) && out.writeInt ((int) frames);
-    ok = ok && out.write ("data", 4) && out.writeInt ((int) dataBytes);
-    std::vector<float> frame (channels);
-    for (juce::uint64 i = 0; ok && i < frames; ++i)
+    if (open)
     {
-        for (juce::uint32 c = 0; c < channels; ++c)
-            frame[c] = audio.getSample ((int) c, (int) i);
-        ok = out.write (frame.data(), channels * sizeof (float));   // little endian, as the hosts we build for
+        writer.reset();
+        stream.reset();
+        temp.deleteFile();
     }
-    out.flush();
-    return ok;
 }
 
-bool writeAudioFileSafely (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
-                           OutputBits bits, juce::String& error)
+bool StreamingAudioFile::start (const juce::File& file, double rate, int numChannels, OutputBits bits, juce::String& error)
 {
     if (auto problem = checkOutputTarget (file, bits); problem.isNotEmpty())
     {
         error = problem;
         return false;
     }
-    const auto kind = kindOf (file);
-    const int depth = bitsFor (kind, bits);
-    const auto temp = file.getSiblingFile ("." + file.getFileName() + ".part-" + juce::String::toHexString (juce::Random().nextInt()));
-
-    bool written = false;
-    juce::String reason;
+    target = file;
+    channels = numChannels;
+    sampleRate = rate;
+    depth = bitsFor (kindOf (file), bits);
+    temp = file.getSiblingFile ("." + file.getFileName() + ".part-" + juce::String::toHexString (juce::Random().nextInt()));
+    auto out = std::make_unique<juce::FileOutputStream> (temp);
+    if (! out->openedOk())
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temp);
-        if (! stream->openedOk())
-            reason = stream->getStatus().getErrorMessage();
-        else if (depth == 32)
-        {
-            written = writeFloatWav (*stream, audio, sampleRate);
-            if (written && stream->getStatus().failed())
-                written = false;
-            if (! written)
-                reason = stream->getStatus().failed() ? stream->getStatus().getErrorMessage() : juce::String ("write failed");
-        }
-        else
-        {
-            written = writeWithJuce (kind, stream.release(), audio, sampleRate, depth);
-            if (! written)
-                reason = "write failed (disk full?)";
-        }
+        error = "cannot write " + file.getFullPathName() + ": " + out->getStatus().getErrorMessage();
+        temp.deleteFile();
+        return false;
     }
-    if (written && temp.getSize() > 0 && temp.moveFileTo (file))
-        return true;
-    temp.deleteFile();
-    error = "cannot write " + file.getFullPathName() + ": " + (reason.isNotEmpty() ? reason : juce::String ("could not move the finished file into place"));
+    open = true;
+    if (depth == 32)
+    {
+        stream = std::move (out);
+        // The sizes are filled in when the file is complete.
+        juce::MemoryBlock header ((size_t) kFloatHeader, true);
+        return stream->write (header.getData(), header.getSize()) || fail (error);
+    }
+
+    std::unique_ptr<juce::AudioFormat> format;
+    const auto kind = kindOf (file);
+    if (kind == Kind::wav)
+        format = std::make_unique<juce::WavAudioFormat>();
+    else if (kind == Kind::aiff)
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else
+        format = std::make_unique<juce::FlacAudioFormat>();
+    writer.reset (format->createWriterFor (out.get(), rate, (unsigned int) channels, depth, {}, kind == Kind::flac ? 5 : 0));
+    if (writer == nullptr)
+    {
+        error = "cannot write " + file.getFullPathName() + ": the " + format->getFormatName() + " writer refused "
+                + juce::String (depth) + "-bit audio at " + juce::String (rate) + " Hz";
+        return false;
+    }
+    out.release();   // the writer owns the stream now
+    return true;
+}
+
+bool StreamingAudioFile::fail (juce::String& error)
+{
+    error = "cannot write " + target.getFullPathName() + ": "
+            + (stream != nullptr && stream->getStatus().failed() ? stream->getStatus().getErrorMessage()
+                                                                 : juce::String ("write failed (is the disk full?)"));
     return false;
+}
+
+bool StreamingAudioFile::write (const juce::AudioBuffer<float>& audio, int numSamples, juce::String& error)
+{
+    if (! open)
+        return false;
+    if (depth == 32)
+    {
+        std::vector<float> frame ((size_t) channels);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (int c = 0; c < channels; ++c)
+                frame[(size_t) c] = audio.getSample (c % audio.getNumChannels(), i);
+            if (! stream->write (frame.data(), (size_t) channels * sizeof (float)))   // little endian, as the hosts we build for
+                return fail (error);
+        }
+        frames += (juce::uint64) numSamples;
+        return true;
+    }
+    // Triangular dither of one step at the target depth, from a fixed seed
+    // that runs on from block to block, so the same render gives the same file.
+    scratch.setSize (channels, numSamples, false, false, true);
+    const float step = 1.0f / (float) (1 << (depth - 1));
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* src = audio.getReadPointer (c % audio.getNumChannels());
+        float* dst = scratch.getWritePointer (c);
+        for (int i = 0; i < numSamples; ++i)
+            dst[i] = src[i] + (dither.nextFloat() - dither.nextFloat()) * step;
+    }
+    if (! writer->writeFromAudioSampleBuffer (scratch, 0, numSamples))
+    {
+        error = "cannot write " + target.getFullPathName() + ": write failed (is the disk full?)";
+        return false;
+    }
+    frames += (juce::uint64) numSamples;
+    return true;
+}
+
+bool StreamingAudioFile::finish (juce::String& error)
+{
+    if (! open)
+        return false;
+    if (depth == 32)
+    {
+        const juce::uint64 dataBytes = frames * (juce::uint64) channels * 4;
+        if (dataBytes + kFloatHeader > 0xffffffffull)
+        {
+            error = "cannot write " + target.getFullPathName() + ": more audio than a WAV file can hold (4 GB)";
+            return false;
+        }
+        const auto rate = (juce::uint32) std::lround (sampleRate);
+        auto& out = *stream;
+        bool ok = out.setPosition (0) && out.write ("RIFF", 4) && out.writeInt ((int) (kFloatHeader - 8 + dataBytes))
+                  && out.write ("WAVE", 4);
+        // fmt: IEEE float, with the extension size a non-PCM format carries.
+        ok = ok && out.write ("fmt ", 4) && out.writeInt (18) && out.writeShort (3) && out.writeShort ((short) channels)
+             && out.writeInt ((int) rate) && out.writeInt ((int) (rate * (juce::uint32) channels * 4))
+             && out.writeShort ((short) (channels * 4)) && out.writeShort (32) && out.writeShort (0);
+        ok = ok && out.write ("fact", 4) && out.writeInt (4) && out.writeInt ((int) frames);
+        ok = ok && out.write ("data", 4) && out.writeInt ((int) dataBytes);
+        out.flush();
+        if (! ok || out.getStatus().failed())
+            return fail (error);
+        stream.reset();
+    }
+    else
+    {
+        writer.reset();   // completes the header
+    }
+    if (! temp.moveFileTo (target))
+    {
+        error = "cannot write " + target.getFullPathName() + ": could not move the finished file into place";
+        return false;
+    }
+    open = false;
+    return true;
+}
+
+bool writeAudioFileSafely (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
+                           OutputBits bits, juce::String& error)
+{
+    StreamingAudioFile out;
+    return out.start (file, sampleRate, audio.getNumChannels(), bits, error)
+           && out.write (audio, audio.getNumSamples(), error) && out.finish (error);
 }
 } // namespace qor

@@ -21,6 +21,29 @@ juce::String checkOutputTarget (const juce::File& file, OutputBits bits);
 bool writeAudioFileSafely (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
                            OutputBits bits, juce::String& error);
 
-// A complete IEEE-float WAV (fmt with its extension size, fact chunk).
-bool writeFloatWav (juce::OutputStream& out, const juce::AudioBuffer<float>& audio, double sampleRate);
+// An output written block by block: under a temporary name beside the
+// target, renamed into place by finish(); dropped if never finished. A float
+// WAV gets a complete header (fmt with its extension size, fact chunk);
+// 16 and 24-bit output is dithered.
+class StreamingAudioFile
+{
+public:
+    ~StreamingAudioFile();
+    bool start (const juce::File& file, double sampleRate, int numChannels, OutputBits bits, juce::String& error);
+    bool write (const juce::AudioBuffer<float>& audio, int numSamples, juce::String& error);
+    bool finish (juce::String& error);
+
+private:
+    bool fail (juce::String& error);
+
+    juce::File target, temp;
+    int channels = 2, depth = 32;
+    double sampleRate = 48000.0;
+    bool open = false;
+    juce::uint64 frames = 0;
+    std::unique_ptr<juce::FileOutputStream> stream;      // 32-bit float WAV
+    std::unique_ptr<juce::AudioFormatWriter> writer;     // everything else
+    juce::AudioBuffer<float> scratch;
+    juce::Random dither { 0x51a7 };
+};
 } // namespace qor

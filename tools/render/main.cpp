@@ -33,27 +33,24 @@ void report (const juce::String& message)
 
 // The timeline pass, with a progress line on stderr when it is a terminal
 // and the run is long enough to wait for.
-juce::AudioBuffer<float> playThrough (qor::TimelineHost& host, int length, double rate)
+bool playThrough (qor::TimelineHost& host, int length, double rate, qor::StreamingAudioFile& out, juce::String& error)
 {
     const bool showProgress = ! quiet && isatty (2) != 0 && length > (int) (10.0 * rate);
-    if (! showProgress)
-        return host.run (length);
-    juce::AudioBuffer<float> out (2, length);
     const int step = (int) rate;
     int lastShown = -1;
     for (int at = 0; at < length; at += step)
     {
         const int n = std::min (step, length - at);
-        const auto part = host.run (n);
-        for (int c = 0; c < 2; ++c)
-            out.copyFrom (c, at, part, c % part.getNumChannels(), 0, n);
+        if (! out.write (host.run (n), n, error))
+            return false;
         const int percent = (int) (100.0 * (at + n) / length);
-        if (percent != lastShown)
+        if (showProgress && percent != lastShown)
             std::cerr << "\rqor-render: " << percent << " %" << std::flush;
         lastShown = percent;
     }
-    std::cerr << "\r" << std::string (24, ' ') << "\r" << std::flush;
-    return out;
+    if (showProgress)
+        std::cerr << "\r" << std::string (24, ' ') << "\r" << std::flush;
+    return true;
 }
 
 bool audible (const juce::AudioBuffer<float>& b)
@@ -186,21 +183,26 @@ int run (const juce::StringArray& args)
         values.emplace_back (index, *value);
     }
 
+    // The input (and sidechain) are read as the timeline plays, block by
+    // block; only a run at another rate than the files' loads and resamples
+    // them whole.
     juce::String error;
-    qor::LoadedAudio input, side;
-    if (! qor::readAudioFile (o.input, input, error))
+    std::shared_ptr<juce::AudioFormatReader> inputReader = qor::openAudioFile (o.input, error), sideReader;
+    if (inputReader == nullptr)
         return fail (error);
-    if (o.sidechain != juce::File() && ! qor::readAudioFile (o.sidechain, side, error))
+    if (o.sidechain != juce::File() && (sideReader = qor::openAudioFile (o.sidechain, error)) == nullptr)
         return fail (error);
-
-    if (o.learn && o.learnStart * input.sampleRate >= (double) input.audio.getNumSamples())
+    const double inputRate = inputReader->sampleRate;
+    const double inputSeconds = (double) inputReader->lengthInSamples / inputRate;
+    if (o.learn && o.learnStart >= inputSeconds)
         return fail ("--learn starts at " + juce::String (o.learnStart) + " s, after the input's end ("
-                     + juce::String (input.audio.getNumSamples() / input.sampleRate, 3) + " s)");
-    if (o.learn && o.learnEnd * input.sampleRate > (double) input.audio.getNumSamples())
+                     + juce::String (inputSeconds, 3) + " s)");
+    if (o.learn && o.learnEnd > inputSeconds)
         report ("warning: --learn ends at " + juce::String (o.learnEnd) + " s, after the input's end ("
-                + juce::String (input.audio.getNumSamples() / input.sampleRate, 3) + " s): the clip ends with the input");
-    const double rate = o.sampleRate > 0.0 ? o.sampleRate : input.sampleRate;
-    auto track = qor::resampled (input.audio, input.sampleRate, rate);
+                + juce::String (inputSeconds, 3) + " s): the clip ends with the input");
+    const double rate = o.sampleRate > 0.0 ? o.sampleRate : inputRate;
+    const bool streaming = rate == inputRate && (sideReader == nullptr || sideReader->sampleRate == rate);
+    const int length = streaming ? (int) inputReader->lengthInSamples : (int) std::ceil (inputSeconds * rate);
 
     std::unique_ptr<juce::AudioPluginInstance> hosted;
     if (o.vst3 != juce::File())
@@ -233,15 +235,24 @@ int run (const juce::StringArray& args)
     }
 
     qor::TimelineHost host (target);
-    if (side.audio.getNumSamples() > 0)
+    if (sideReader != nullptr && ! enableSidechain (target))
+        return fail ("the plug-in refused a stereo sidechain");
+    if (streaming)
     {
-        if (! enableSidechain (target))
-            return fail ("the plug-in refused a stereo sidechain");
-        host.setSidechain (qor::resampled (side.audio, side.sampleRate, rate));
+        host.setTrackSource (qor::readerSource (inputReader));
+        if (sideReader != nullptr)
+            host.setSidechainSource (qor::readerSource (sideReader));
     }
-
-    const int length = track.getNumSamples();
-    host.setTrack (std::move (track));
+    else
+    {
+        qor::LoadedAudio input, side;
+        if (! qor::readAudioFile (o.input, input, error)
+            || (sideReader != nullptr && ! qor::readAudioFile (o.sidechain, side, error)))
+            return fail (error);
+        host.setTrack (qor::resampled (input.audio, input.sampleRate, rate));
+        if (sideReader != nullptr)
+            host.setSidechain (qor::resampled (side.audio, side.sampleRate, rate));
+    }
     host.setBpm (o.tempo);
     host.prepare (rate, o.blockSize);
 
@@ -252,39 +263,44 @@ int run (const juce::StringArray& args)
         return fail ("nothing was learned between " + juce::String (o.learnStart) + " s and "
                      + juce::String (o.learnEnd) + " s (no audible input, or less than 0.2 s)");
 
-    juce::AudioBuffer<float> rendered;
+    juce::int64 written = 0;
     if (o.audition)
     {
-        rendered = audition (engine, host, rate);
-        report ("auditioned the clip on the own transport (" + juce::String (rendered.getNumSamples() / rate, 3) + " s)");
+        const auto rendered = audition (engine, host, rate);
+        target.releaseResources();
+        if (! qor::writeAudioFileSafely (o.output, rendered, rate, bits, error))
+            return fail (error);
+        written = rendered.getNumSamples();
+        report ("auditioned the clip on the own transport (" + juce::String (written / rate, 3) + " s)");
     }
     else
     {
+        qor::StreamingAudioFile out;
+        if (! out.start (o.output, rate, 2, bits, error))
+            return fail (error);
         // The engine settles (its output fades in over 20 ms) before the
         // file's first sample, as in a DAW playing from a session's start.
         const int settle = (int) (0.05 * rate);
         host.locate (-settle);
         host.play();
         host.run (settle);
-        rendered = playThrough (host, length, rate);
+        if (! playThrough (host, length, rate, out, error))
+            return fail (error);
+        written = length;
         // A clip that plays on past the input's end is heard to its end.
         const bool hasClip = o.learn || o.clip != juce::File();
-        const int limit = (int) std::min<double> (600.0 * rate, std::numeric_limits<int>::max() / 2.0);
-        for (int more = (int) rate; hasClip && rendered.getNumSamples() < limit;)
+        for (const int more = (int) rate; hasClip && written < (juce::int64) (600.0 * rate) + length; written += more)
         {
             const auto tail = host.run (more);
             if (! audible (tail))
                 break;
-            const int at = rendered.getNumSamples();
-            rendered.setSize (rendered.getNumChannels(), at + more, true);
-            for (int c = 0; c < rendered.getNumChannels(); ++c)
-                rendered.copyFrom (c, at, tail, c % tail.getNumChannels(), 0, more);
+            if (! out.write (tail, more, error))
+                return fail (error);
         }
+        target.releaseResources();
+        if (! out.finish (error))
+            return fail (error);
     }
-    target.releaseResources();
-
-    if (! qor::writeAudioFileSafely (o.output, rendered, rate, bits, error))
-        return fail (error);
 
     if (o.exportTo != juce::File())
     {
@@ -302,7 +318,7 @@ int run (const juce::StringArray& args)
         report ("clip " + o.clip.getFileName() + " (" + juce::String (engine.clipSeconds.load()) + " s) "
                 + (engine.clipTimelineStart() == qor::kNoPin ? juce::String ("was never placed (no audible input)")
                                                              : "placed at timeline sample " + juce::String (engine.clipTimelineStart())));
-    report ("wrote " + o.output.getFullPathName() + " (" + juce::String (rendered.getNumSamples()) + " samples at "
+    report ("wrote " + o.output.getFullPathName() + " (" + juce::String (written) + " samples at "
             + juce::String (rate) + " Hz" + (hosted != nullptr ? ", through the VST3" : "") + ")");
     return 0;
 }
