@@ -41,15 +41,39 @@ TEST_F (BlockFlow, PassesTheInputThroughAfterTheFirstRamp)
     EXPECT_LT (std::abs (out.getSample (0, kRamp / 2)), std::abs (track.getSample (0, kRamp / 2)));
 }
 
-TEST_F (BlockFlow, MixDoesNotColourTheDryTrackWithoutWet)
+// Settings that must leave the dry track exactly as it is (after the
+// output's first ramp): nothing wet, nothing switched on that colours.
+struct DryCase
 {
-    setPlain ("mix", 30.0f);
+    const char* name;
+    std::vector<std::pair<const char*, float>> settings;
+};
+
+void PrintTo (const DryCase& c, std::ostream* os) { *os << c.name; }
+
+class DryPassesThrough : public BlockFlow, public ::testing::WithParamInterface<DryCase> {};
+
+TEST_P (DryPassesThrough, Exactly)
+{
+    for (const auto& [id, value] : GetParam().settings)
+        setPlain (id, value);
     const auto track = qortest::stereoSines (24000, kRate);
     const auto out = playTrack (track);
-    EXPECT_EQ (qortest::maxAbsDiff (out.getReadPointer (1, kRamp), track.getReadPointer (1, kRamp),
-                                    track.getNumSamples() - kRamp),
-               0.0f);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (qortest::maxAbsDiff (out.getReadPointer (c, kRamp), track.getReadPointer (c, kRamp),
+                                        track.getNumSamples() - kRamp),
+                   0.0f)
+            << GetParam().name;
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, DryPassesThrough,
+    ::testing::Values (DryCase { "mix_without_wet", { { "mix", 30.0f } } },
+                       DryCase { "filter_on_at_its_off_thresholds", { { "eq", 1.0f }, { "locut", 21.0f }, { "hicut", 19500.0f }, { "tone", 0.8f } } },
+                       DryCase { "tape_flavor_chosen_but_off", { { "tapemode", 2.0f }, { "sat", 100.0f } } },
+                       DryCase { "live_speed_inside_the_bypass_band", { { "speed", 0.05f } } },
+                       DryCase { "sidechain_drive_without_a_sidechain", { { "scdrive", 1.0f }, { "scamount", 100.0f } } }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 class OutputGain : public BlockFlow, public ::testing::WithParamInterface<float> {};
 
