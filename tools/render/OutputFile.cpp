@@ -120,14 +120,16 @@ bool StreamingAudioFile::write (const juce::AudioBuffer<float>& audio, int numSa
         return false;
     if (depth == 32)
     {
-        std::vector<float> frame ((size_t) channels);
-        for (int i = 0; i < numSamples; ++i)
+        // Interleaved, little endian (as the hosts we build for), a block at a time.
+        interleaved.resize ((size_t) numSamples * (size_t) channels);
+        for (int c = 0; c < channels; ++c)
         {
-            for (int c = 0; c < channels; ++c)
-                frame[(size_t) c] = audio.getSample (c % audio.getNumChannels(), i);
-            if (! stream->write (frame.data(), (size_t) channels * sizeof (float)))   // little endian, as the hosts we build for
-                return fail (error);
+            const float* src = audio.getReadPointer (c % audio.getNumChannels());
+            for (int i = 0; i < numSamples; ++i)
+                interleaved[(size_t) i * (size_t) channels + (size_t) c] = src[i];
         }
+        if (! stream->write (interleaved.data(), interleaved.size() * sizeof (float)))
+            return fail (error);
         frames += (juce::uint64) numSamples;
         return true;
     }

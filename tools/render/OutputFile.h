@@ -44,6 +44,7 @@ private:
     std::unique_ptr<juce::FileOutputStream> stream;      // 32-bit float WAV
     std::unique_ptr<juce::AudioFormatWriter> writer;     // everything else
     juce::AudioBuffer<float> scratch;
+    std::vector<float> interleaved;
     juce::Random dither { 0x51a7 };
 };
 } // namespace qor
