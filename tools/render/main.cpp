@@ -53,10 +53,6 @@ bool playThrough (qor::TimelineHost& host, int length, double rate, qor::Streami
     return true;
 }
 
-bool audible (const juce::AudioBuffer<float>& b)
-{
-    return b.getMagnitude (0, b.getNumSamples()) > 1.0e-6f;   // -120 dBFS
-}
 
 std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& path, double rate, int block,
                                                      juce::String& error)
@@ -287,15 +283,13 @@ int run (const juce::StringArray& args)
         if (! playThrough (host, length, rate, out, error))
             return fail (error);
         written = length;
-        // A clip that plays on past the input's end is heard to its end.
-        const bool hasClip = o.learn || o.clip != juce::File();
-        for (const int more = (int) rate; hasClip && written < (juce::int64) (600.0 * rate) + length; written += more)
+        // A clip still playing at the input's end is heard to its end.
+        const int block = o.blockSize;
+        while (hosted == nullptr && engine.playFrac.load() > 0.0f && written < (juce::int64) (600.0 * rate) + length)
         {
-            const auto tail = host.run (more);
-            if (! audible (tail))
-                break;
-            if (! out.write (tail, more, error))
+            if (! out.write (host.run (block), block, error))
                 return fail (error);
+            written += block;
         }
         target.releaseResources();
         if (! out.finish (error))
