@@ -77,6 +77,49 @@ protected:
     }
 };
 
+struct SameCase
+{
+    float speed;
+    int block;
+};
+
+void PrintTo (const SameCase& c, std::ostream* os) { *os << "speed " << c.speed << " block " << c.block; }
+
+class VarispeedExport : public RenderVsLive, public ::testing::WithParamInterface<SameCase> {};
+
+// The VARISPEED export holds what playback plays, sample for sample (past
+// the wet's fade-in and before its hand-back to the track), at any speed and
+// host block size.
+TEST_P (VarispeedExport, IsWhatPlaybackPlays)
+{
+    const auto c = GetParam();
+    const int N = 48000;
+    const auto clip = noise (N, 17);
+    useTrack (noise (5 * N, 3), c.block);
+    pinClip (clip, 24000);
+    setPlain ("mode", 1.0f);
+    setPlain ("speed", c.speed);
+    host.locate (0);
+    host.play();
+    const auto live = host.run (5 * N);
+    const float speed = proc.apvts.getRawParameterValue ("speed")->load();   // as the knob holds it
+    const auto exported = proc.renderCurrentClip (1, speed, 0.0f);
+    const double ratio = qor::ratioFromSpeed (speed);
+    const int heard = (int) std::ceil ((N - 4) / ratio);
+    ASSERT_GE (exported.getNumSamples(), heard);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 3000; k < heard - 3000; ++k)
+            ASSERT_NEAR (live.getSample (ch, 24000 + k), exported.getSample (ch, k), 2.0e-5f)
+                << "speed " << c.speed << " block " << c.block << " sample " << k;
+    // Past the end of the clip's reading the export is silent.
+    for (int k = heard; k < exported.getNumSamples(); ++k)
+        ASSERT_EQ (exported.getSample (0, k), 0.0f) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P (SpeedsAndBlocks, VarispeedExport,
+                          ::testing::Values (SameCase { -33.0f, 441 }, SameCase { 37.0f, 512 }, SameCase { 100.0f, 441 },
+                                             SameCase { -50.0f, 512 }, SameCase { 0.0f, 100 }, SameCase { 250.0f, 4096 }));
+
 struct MatchCase
 {
     const char* what;

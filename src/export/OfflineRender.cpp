@@ -60,6 +60,30 @@ juce::AudioBuffer<float> varispeedLane (const ClipHit& clip, const RenderSetting
     return out;
 }
 
+// VARISPEED at a fixed speed reads the clip exactly as playback does: the
+// same Catmull-Rom reader, the position stepped by the ratio from 0 and
+// stopping at N - 4, so the export holds what is heard; silence after that.
+juce::AudioBuffer<float> varispeedFixed (const ClipHit& clip, const RenderSettings& s, double speedRatio, int baseLength)
+{
+    const int len = clip.length();
+    juce::AudioBuffer<float> out (2, baseLength);
+    out.clear();
+    const float* srcL = clip.audio.getReadPointer (0);
+    const float* srcR = clip.audio.getReadPointer (1);
+    float* l = out.getWritePointer (0);
+    float* r = out.getWritePointer (1);
+    double p = 0.0;
+    for (int k = 0; k < baseLength && p < len - 4; ++k)
+    {
+        if ((k & 0xffff) == 0xffff && stopped (s.keepGoing))
+            break;
+        l[k] = catmullRom (srcL, len, p);
+        r[k] = catmullRom (srcR, len, p);
+        p += speedRatio;
+    }
+    return out;
+}
+
 juce::AudioBuffer<float> independentLane (const ClipHit& clip, const RenderSettings& s, double speedRatio)
 {
     const int len = clip.length();
@@ -161,6 +185,6 @@ juce::AudioBuffer<float> renderClip (const ClipHit& clip, const RenderSettings& 
         case RenderPath::independentFixed: return independentFixed (clip, s, speedRatio, baseLength);
         case RenderPath::varispeedFixed: break;
     }
-    return lagrangeResample (clip.audio, speedRatio, baseLength, s.keepGoing);
+    return varispeedFixed (clip, s, speedRatio, baseLength);
 }
 } // namespace qor
