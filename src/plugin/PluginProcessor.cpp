@@ -106,7 +106,9 @@ void QORProcessor::getStateInformation (juce::MemoryBlock& destData)
     lanes.tag = qor::kLaneSectionTag;
     lanes.data = qor::encodeLaneRasters (motionLane, pitchLane);
 
-    std::vector<qor::StateSection> sections { tree, lanes };
+    // The tree last but for the clip: a blob cut short loses the tree and is
+    // refused whole, as before the lanes had a section.
+    std::vector<qor::StateSection> sections { lanes, tree };
     writeClipSection (sections);
     destData = qor::writeStateBlob (sections);
 }
