@@ -157,3 +157,37 @@ INSTANTIATE_TEST_SUITE_P (Modes, EndedClip,
                                              EndedCase { "independent_slower_after_the_end", 0, "slower" }),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
+
+namespace
+{
+struct StartCase
+{
+    float speed, pitch;
+};
+
+class IndependentStart : public qortest::PlaybackHarness, public ::testing::WithParamInterface<StartCase> {};
+
+// The stretcher is primed before the spot: the clip is heard from its start
+// (within the mix's own fade-in, about 5 ms), not after the stretcher's
+// first frames have filled its overlap-add.
+TEST_P (IndependentStart, TheClipIsAtFullLevelFromItsStart)
+{
+    const auto c = GetParam();
+    useTrack (qortest::silence (200000), 512);
+    setPlain ("mode", 0.0f);
+    setPlain ("speed", c.speed);
+    setPlain ("pitch", c.pitch);
+    pinClip (qortest::stereoSines (96000, qortest::kRate, 440.0, 440.0, 0.5f), 48000);
+    host.locate (0);
+    host.play();
+    const auto out = host.run (120000);
+    const float steady = 0.5f / std::sqrt (2.0f);
+    // Between 10 and 50 ms in it was digital silence, then a ramp (-23 dB at 50 ms).
+    EXPECT_GT (qortest::rms (out.getReadPointer (0, 48000 + 480), 1920), 0.5f * steady) << "10 to 50 ms in";
+    EXPECT_NEAR (qortest::rms (out.getReadPointer (0, 48000 + 7200), 4800), steady, 0.1f * steady) << "150 to 250 ms in";
+    EXPECT_LT (qortest::rms (out.getReadPointer (0, 48000 - 4800), 4700), 1.0e-4f) << "nothing before the spot";
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, IndependentStart,
+                          ::testing::Values (StartCase { -50.0f, 0.0f }, StartCase { 0.0f, 7.0f }, StartCase { 100.0f, 0.0f }));
+} // namespace

@@ -45,7 +45,7 @@ void QORProcessor::seedStretchFrom (const Hit& hit, double pos, double ratio)
     ratio = std::clamp (ratio, 0.0, kMaxStretchRatio);
     stretch.reset();
     const int c = (int) std::ceil (play.stretchOutLatency * ratio) + play.stretchInLatency;
-    const int first = (int) (pos + c) - c;
+    const int first = (int) std::floor (pos + c) - c;   // pos may lie before the clip (priming)
     const float* inputs[2];
     clipInputs (hit, first, c, inputs);
     stretch.seek (inputs, c, ratio);
@@ -137,7 +137,18 @@ void QORProcessor::renderIndependentSynced (const Hit& hit, const qor::BlockPara
                 const int rest = n - done;
                 const int sounding = (int) std::min<double> (rest, std::ceil (left));
                 stretchSegment (hit, rest, r, wetBuf, done);
-                wet.markSynced (done, done + sounding);
+                // Before the spot the stretcher only fills up (priming): its
+                // output there is not heard.
+                const int from = (int) std::clamp<int64_t> (spot - (hostPos + done), 0, rest);
+                if (from > 0)
+                    for (int c = 0; c < 2; ++c)
+                        juce::FloatVectorOperations::clear (wetBuf.getWritePointer (c, done), from);
+                if (from >= sounding)
+                {
+                    glide.advance (target, n - done);
+                    return;
+                }
+                wet.markSynced (done + from, done + sounding);
                 // The first sample k of this segment with shouldHandBack (left - k, played + k).
                 const double k0 = std::ceil (std::max ({ 0.0, left - qor::kHandBackSamples, (left - play.syncedOut) / 2.0 }));
                 if (play.handingBack)
@@ -145,9 +156,9 @@ void QORProcessor::renderIndependentSynced (const Hit& hit, const qor::BlockPara
                 else if (k0 < sounding)
                 {
                     play.handingBack = true;
-                    wet.handBackFrom = std::min (wet.handBackFrom, done + (int) k0);
+                    wet.handBackFrom = std::min (wet.handBackFrom, done + std::max (from, (int) k0));
                 }
-                play.syncedOut += sounding;
+                play.syncedOut += sounding - from;
                 if (sounding < rest || left <= rest)
                 {
                     play.spanState = 0;
@@ -163,9 +174,15 @@ void QORProcessor::renderIndependentSynced (const Hit& hit, const qor::BlockPara
             glide.advance (target, n - done);
             return;
         }
-        if (pos < spot)
+        // The stretcher is seeded a block and an interval before the spot, at
+        // the clip position that far before its start (silence), so that its
+        // overlap-add is full when the clip begins: the clip is heard at full
+        // level from its first sample. The priming frames are computed as the
+        // blocks before the spot play, never all at once.
+        const int64_t primeFrom = spot - (stretch.blockSamples() + stretch.intervalSamples());
+        if (pos < primeFrom)
         {
-            const int k = (int) std::min<int64_t> (n - done, spot - pos);
+            const int k = (int) std::min<int64_t> (n - done, primeFrom - pos);
             glide.advance (target, k);
             done += k;
             continue;
