@@ -60,6 +60,36 @@ juce::AudioBuffer<float> varispeedLane (const ClipHit& clip, const RenderSetting
     return out;
 }
 
+// Seeks the stretcher a block before the clip's start (fed the silence
+// there) and plays that block into nothing, so that its overlap-add is full
+// when the clip begins: the export is heard from its first sample, as
+// playback is. Returns the clip position of the next input sample.
+double seekPrimed (PhaseVocoderStretch& stretch, const ClipHit& clip, juce::AudioBuffer<float>& staging, double rate)
+{
+    const int prime = stretch.blockSamples();
+    const int lead = (int) std::ceil (prime * rate);
+    const int seekLength = stretch.inputLatency() + (int) std::ceil (rate * stretch.outputLatency());
+    const int piece = 1024;
+    const int needed = std::max (seekLength, (int) std::ceil (rate * piece) + 2);
+    if (staging.getNumSamples() < needed)
+        staging.setSize (2, needed, false, false, true);
+    stage (clip, staging, -lead, seekLength);
+    stretch.seek (staging.getArrayOfReadPointers(), seekLength, rate);
+    double p = seekLength - lead;
+    juce::AudioBuffer<float> discard (2, piece);
+    for (int done = 0; done < prime;)
+    {
+        const int n = std::min (piece, prime - done);
+        const int count = (int) std::max (0.0, std::floor (p + rate * n) - std::floor (p));
+        stage (clip, staging, (int64_t) std::floor (p), count);
+        float* outs[2] = { discard.getWritePointer (0), discard.getWritePointer (1) };
+        stretch.process (staging.getArrayOfReadPointers(), count, outs, n);
+        p += rate * n;
+        done += n;
+    }
+    return p;
+}
+
 // VARISPEED at a fixed speed reads the clip exactly as playback does: the
 // same Catmull-Rom reader, the position stepped by the ratio from 0 and
 // stopping at N - 4, so the export holds what is heard; silence after that.
@@ -93,11 +123,10 @@ juce::AudioBuffer<float> independentLane (const ClipHit& clip, const RenderSetti
     stretch.setTransposeFactor ((float) std::exp2 (s.pitch / 12.0));
 
     const double rate0 = std::exp2 (laneValue (s.motionLane, 0.0) / 12.0) * speedRatio;
-    const int seekLength = stretch.inputLatency() + (int) std::ceil (rate0 * stretch.outputLatency());
-    juce::AudioBuffer<float> staging (2, std::max (seekLength, 16 * 1024 + 1));
-    stage (clip, staging, 0, seekLength);
-    stretch.seek (staging.getArrayOfReadPointers(), seekLength, rate0);
-    double p = seekLength;
+    if (s.pitchLaneOn)
+        stretch.setTransposeFactor ((float) std::exp2 ((laneValue (s.pitchLane, 0.0) + s.pitch) / 12.0));
+    juce::AudioBuffer<float> staging (2, 16 * 1024 + 1);
+    double p = seekPrimed (stretch, clip, staging, rate0);
 
     juce::AudioBuffer<float> out (2, std::max (capacity, 1));
     out.clear();
@@ -130,11 +159,10 @@ juce::AudioBuffer<float> independentFixed (const ClipHit& clip, const RenderSett
     stretch.configure (2, (int) (0.12 * s.sampleRate), (int) (0.03 * s.sampleRate), false);
     stretch.setTransposeFactor ((float) std::exp2 (s.pitch / 12.0));
 
-    const int seekLength = stretch.inputLatency() + (int) std::ceil (speedRatio * stretch.outputLatency());
-    juce::AudioBuffer<float> staging (2, std::max (seekLength, 8192 + (int) (4096 * speedRatio) + 1));
-    stage (clip, staging, 0, seekLength);
-    stretch.seek (staging.getArrayOfReadPointers(), seekLength, speedRatio);
-    double p = seekLength;
+    if (s.pitchLaneOn)
+        stretch.setTransposeFactor ((float) std::exp2 ((laneValue (s.pitchLane, 0.0) + s.pitch) / 12.0));
+    juce::AudioBuffer<float> staging (2, 8192 + (int) (4096 * speedRatio) + 1);
+    double p = seekPrimed (stretch, clip, staging, speedRatio);
 
     juce::AudioBuffer<float> out (2, baseLength);
     for (int done = 0; done < baseLength && ! stopped (s.keepGoing);)
