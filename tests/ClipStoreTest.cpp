@@ -63,19 +63,7 @@ TEST_F (ClipStore, ALearnedClipIsDroppedWhenItsAudioIsGone)
     EXPECT_EQ (proc.clipSeconds.load(), 0.0f);
     EXPECT_EQ (proc.basisGen.load(), gen);
     EXPECT_TRUE (proc.eventLog().contains (qor::evtStale));
-}
-
-TEST_F (ClipStore, AClipDroppedAsStaleCannotBeExported)
-{
-    useTrack (qortest::toneTrack (288000, { { 48000, 192000 } }));
-    proc.armRelearn();
-    playSection (24000, 144000);
-    proc.timerCallback();
-    ASSERT_EQ (proc.hasClip.load(), 1);
-    host.setTrack (qortest::silence (288000));
-    playSection (24000, 144000);
-    proc.timerCallback();
-    ASSERT_EQ (proc.hasClip.load(), 0);
+    // Nothing is left to export either.
     EXPECT_EQ (proc.playedClip(), nullptr);
     EXPECT_FALSE (proc.startExportRender());
 }

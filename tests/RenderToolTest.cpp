@@ -114,13 +114,14 @@ struct ToolRun
     juce::String output;
 };
 
-ToolRun runTool (const juce::StringArray& args)
+// withErrors: the error stream is in the output too.
+ToolRun runTool (const juce::StringArray& args, bool withErrors = false)
 {
     juce::StringArray cmd { QOR_RENDER_PATH };
     cmd.addArray (args);
     juce::ChildProcess child;
     ToolRun r;
-    if (! child.start (cmd, juce::ChildProcess::wantStdOut))
+    if (! child.start (cmd, juce::ChildProcess::wantStdOut | (withErrors ? juce::ChildProcess::wantStdErr : 0)))
         return r;
     r.output = child.readAllProcessOutput();
     child.waitForProcessToFinish (120000);
@@ -128,20 +129,7 @@ ToolRun runTool (const juce::StringArray& args)
     return r;
 }
 
-// The same, with the error stream in the output.
-ToolRun runToolWithErrors (const juce::StringArray& args)
-{
-    juce::StringArray cmd { QOR_RENDER_PATH };
-    cmd.addArray (args);
-    juce::ChildProcess child;
-    ToolRun r;
-    if (! child.start (cmd, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return r;
-    r.output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (120000);
-    r.exitCode = (int) child.getExitCode();
-    return r;
-}
+ToolRun runToolWithErrors (const juce::StringArray& args) { return runTool (args, true); }
 
 TEST (RenderTool, ListsExactlyTheParameters)
 {
