@@ -32,10 +32,7 @@ double secondsPerBeat (double bpm) noexcept
         return 2.0;
     return 60.0 / (bpm < 300.0 ? bpm : 300.0);
 }
-} // namespace qor
 
-namespace qor
-{
 int quantizedBody (int body, double exactUnit) noexcept
 {
     if (! (exactUnit >= 1.0))

@@ -194,11 +194,11 @@ void QORProcessor::finalMix (const qor::BlockParams& p, const qor::WetReport& we
     }
 }
 
-void QORProcessor::applyChain (const qor::BlockParams& p, float* outL, float* outR, int numSamples)
+void QORProcessor::applyChain (const qor::BlockParams& p, qor::ChainSettings settings, float* outL, float* outR,
+                               int numSamples)
 {
     // Filter strip, then the chosen tape flavor; a mono layout gives the
     // chain no right channel.
-    auto settings = qor::readChainSettings (params);
     if (settings.eq && p.scdrive == qor::scDrives::filter)
         settings.hicut = qor::drivenHighCut (settings.hicut, scDuckAmount);
     chain.process (settings, outL, outR, numSamples);
@@ -296,6 +296,7 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     // Learn source: the main input, or the sidechain when chosen and present.
     const bool learnFromSide = p.source == 1 && sideL != nullptr;
     const int resp = qor::choiceIndex (params.scresp->load());
+    const auto chainSettings = qor::readChainSettings (params);
 
     // The block runs in segments cut at a fixed grid of control ticks that
     // carries over from block to block: the sidechain drives, the speed
@@ -322,7 +323,7 @@ void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
         const auto wet = renderWet (p, segHost, inL + at, inR + at, len);
         float* segOutR = outR != nullptr ? outR + at : nullptr;
         finalMix (p, wet, segHost, inL + at, inR + at, outL + at, segOutR, len);
-        applyChain (p, outL + at, segOutR, len);
+        applyChain (p, chainSettings, outL + at, segOutR, len);
         applyOutputGain (outL + at, segOutR, len);
 
         controlCountdown -= len;

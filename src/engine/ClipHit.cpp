@@ -6,29 +6,15 @@
 
 namespace qor
 {
-juce::AudioBuffer<float> lagrangeResample (const juce::AudioBuffer<float>& src, double speedRatio, int newLength,
-                                           const std::atomic<bool>* keepGoing)
+juce::AudioBuffer<float> lagrangeResample (const juce::AudioBuffer<float>& src, double speedRatio, int newLength)
 {
     const int length = src.getNumSamples();
     juce::AudioBuffer<float> out (src.getNumChannels(), newLength);
     for (int c = 0; c < src.getNumChannels(); ++c)
     {
-        // Reads the source in place; past its end the interpolator is fed
-        // zeros. In pieces, so that a render being cancelled stops soon.
+        // Reads the source in place; past its end the interpolator is fed zeros.
         juce::LagrangeInterpolator interpolator;
-        int used = 0;
-        for (int done = 0; done < newLength;)
-        {
-            if (keepGoing != nullptr && ! keepGoing->load (std::memory_order_relaxed))
-                return out;
-            // Once the source is used up the interpolator reads one value
-            // from its input before it feeds zeros: give it a zero to read.
-            static const float zero = 0.0f;
-            const int n = std::min (newLength - done, 1 << 16);
-            const float* from = used < length ? src.getReadPointer (c) + used : &zero;
-            used += interpolator.process (speedRatio, from, out.getWritePointer (c, done), n, std::max (0, length - used), 0);
-            done += n;
-        }
+        interpolator.process (speedRatio, src.getReadPointer (c), out.getWritePointer (c), newLength, length, 0);
     }
     return out;
 }

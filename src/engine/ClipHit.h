@@ -2,7 +2,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -29,10 +28,7 @@ inline constexpr int64_t kNoPin = std::numeric_limits<int64_t>::min();
 // Resamples each channel with the framework's Lagrange interpolator (fresh
 // per channel, zeros past the source's end) at the given speed ratio (source
 // samples per output sample) into newLength samples.
-// keepGoing, when given, is read between pieces: false stops the work (the
-// rest of the output is then unspecified).
-juce::AudioBuffer<float> lagrangeResample (const juce::AudioBuffer<float>& src, double speedRatio, int newLength,
-                                           const std::atomic<bool>* keepGoing = nullptr);
+juce::AudioBuffer<float> lagrangeResample (const juce::AudioBuffer<float>& src, double speedRatio, int newLength);
 
 // Copies clip samples [first, first + count) to dst from its sample 0 on; the
 // part of that range outside the clip is left as it is. Returns whether any

@@ -141,7 +141,9 @@ private:
     void publishPlayPosition (double clipFraction);
     void finalMix (const qor::BlockParams& p, const qor::WetReport& wet, const qor::HostTransportInfo& host, const float* inL,
                    const float* inR, float* outL, float* outR, int numSamples);
-    void applyChain (const qor::BlockParams& params, float* outL, float* outR, int numSamples);
+    // The block's chain settings, with the sidechain's filter drive as it stands.
+    void applyChain (const qor::BlockParams& params, qor::ChainSettings settings, float* outL, float* outR,
+                     int numSamples);
     void applyOutputGain (float* outL, float* outR, int numSamples);
 
     void restoreTree (const juce::ValueTree& tree);
