@@ -39,7 +39,7 @@ void BM_Render60s (benchmark::State& state)
     double seconds = 0.0;
     for (auto _ : state)
     {
-        const auto out = proc.renderCurrentClip (varispeed ? 1 : 0, speed, pitch);
+        const auto out = proc.renderCurrentClip (varispeed ? qor::PlayMode::varispeed : qor::PlayMode::independent, speed, pitch);
         seconds += out.getNumSamples() / kRate;
         benchmark::DoNotOptimize (out.getReadPointer (0));
     }

@@ -155,7 +155,7 @@ TEST (NonFiniteClip, ADroppedClipIsKeptFiniteAndItsExportIsFinite)
     proc.loadClipBuffer (std::move (clip), kRate);
     for (int mode : { 0, 1 })
     {
-        const auto rendered = proc.renderCurrentClip (mode, 20.0f, 3.0f);
+        const auto rendered = proc.renderCurrentClip (qor::playModeFromIndex (mode), 20.0f, 3.0f);
         ASSERT_GT (rendered.getNumSamples(), 0);
         for (int c = 0; c < rendered.getNumChannels(); ++c)
             EXPECT_FALSE (qor::hasNonFinite (rendered.getReadPointer (c), rendered.getNumSamples())) << mode;

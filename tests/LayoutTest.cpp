@@ -82,6 +82,5 @@ TEST (ProcessorFrame, HostFacingConstants)
 
     proc.prepareToPlay (48000.0, 256);
     EXPECT_EQ (proc.getLatencySamples(), 0);
-    EXPECT_TRUE (proc.aliveFlag->load());
 }
 } // namespace

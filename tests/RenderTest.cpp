@@ -34,7 +34,7 @@ TEST_P (RenderLength, FollowsThePath)
     const auto c = GetParam();
     qor::LaneRaster flat {};
     qor::RenderSettings s;
-    s.mode = c.mode;
+    s.mode = qor::playModeFromIndex (c.mode);
     s.speed = c.speed;
     s.motion = c.motion;
     s.motionLane = &flat;
@@ -103,7 +103,7 @@ TEST_P (VarispeedExport, IsWhatPlaybackPlays)
     host.play();
     const auto live = host.run (5 * N);
     const float speed = proc.apvts.getRawParameterValue ("speed")->load();   // as the knob holds it
-    const auto exported = proc.renderCurrentClip (1, speed, 0.0f);
+    const auto exported = proc.renderCurrentClip (qor::PlayMode::varispeed, speed, 0.0f);
     const double ratio = qor::ratioFromSpeed (speed);
     const int heard = (int) std::ceil ((N - 4) / ratio);
     ASSERT_GE (exported.getNumSamples(), heard);
@@ -139,7 +139,7 @@ TEST_P (RenderMatchesLive, InSpeedAndPitch)
     setPlain ("input", 0.0f);
     const auto clip = qortest::stereoSines (96000, kRate, 440.0, 440.0);
     const auto live = playLive (clip, 96000);
-    const auto rendered = proc.renderCurrentClip (c.mode, c.speed, c.pitch);
+    const auto rendered = proc.renderCurrentClip (qor::playModeFromIndex (c.mode), c.speed, c.pitch);
     ASSERT_GT (rendered.getNumSamples(), 40000);
     const double liveHz = hz (live, 12000, 40000), renderedHz = hz (rendered, 12000, 40000);
     EXPECT_NEAR (1200.0 * std::log2 (renderedHz / c.expectedHz), 0.0, 2.0) << c.what << " rendered " << renderedHz;
@@ -178,7 +178,7 @@ TEST_P (MotionLaneMatchesLive, BothHalves)
     host.locate (24000);
     host.play();
     const auto live = host.run (96000);
-    const auto rendered = proc.renderCurrentClip (mode, 0.0f, 0.0f);
+    const auto rendered = proc.renderCurrentClip (qor::playModeFromIndex (mode), 0.0f, 0.0f);
 
     EXPECT_NEAR (rendered.getNumSamples(), 72000, 2048) << "mode " << mode;
     const double second = mode == 1 ? 1320.0 : 660.0;
@@ -200,7 +200,7 @@ TEST_F (RenderVsLive, APitchLaneIsHeardOnlyInIndependentWithItsPowerOn)
     auto render = [&] (int mode, bool plane)
     {
         setPlain ("plane", plane ? 1.0f : 0.0f);
-        return hz (proc.renderCurrentClip (mode, 0.0f, 0.0f), 12000, 60000);
+        return hz (proc.renderCurrentClip (qor::playModeFromIndex (mode), 0.0f, 0.0f), 12000, 60000);
     };
     EXPECT_NEAR (render (0, true), 880.0, 1.0);
     EXPECT_NEAR (render (0, false), 440.0, 0.5);
@@ -210,7 +210,7 @@ TEST_F (RenderVsLive, APitchLaneIsHeardOnlyInIndependentWithItsPowerOn)
 TEST_F (RenderVsLive, WithoutAClipThereIsNothingToRender)
 {
     useTrack (qortest::silence (4800));
-    EXPECT_EQ (proc.renderCurrentClip (1, 0.0f, 0.0f).getNumChannels(), 0);
+    EXPECT_EQ (proc.renderCurrentClip (qor::PlayMode::varispeed, 0.0f, 0.0f).getNumChannels(), 0);
     EXPECT_FALSE (proc.startExportRender());
 }
 

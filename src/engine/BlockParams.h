@@ -1,76 +1,41 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 #include "dsp/EffectChain.h"
+#include "engine/Modes.h"
 
-#include <atomic>
+#include <cmath>
+#include <cstdint>
 
 namespace qor
 {
-// The raw parameter values the engine reads, looked up once by id.
-struct ParamRefs
-{
-    std::atomic<float>* mode = nullptr;
-    std::atomic<float>* speed = nullptr;
-    std::atomic<float>* pitch = nullptr;
-    std::atomic<float>* input = nullptr;
-    std::atomic<float>* glide = nullptr;
-    std::atomic<float>* motion = nullptr;
-    std::atomic<float>* plane = nullptr;
-    std::atomic<float>* scdrive = nullptr;
-    std::atomic<float>* out = nullptr;
-    std::atomic<float>* mix = nullptr;
-    std::atomic<float>* learnlen = nullptr;
-    std::atomic<float>* source = nullptr;
-    std::atomic<float>* eq = nullptr;
-    std::atomic<float>* tape = nullptr;
-    std::atomic<float>* learnq = nullptr;
-    std::atomic<float>* rev = nullptr;
-    std::atomic<float>* locut = nullptr;
-    std::atomic<float>* hicut = nullptr;
-    std::atomic<float>* loslope = nullptr;
-    std::atomic<float>* hislope = nullptr;
-    std::atomic<float>* tone = nullptr;
-    std::atomic<float>* tonemode = nullptr;
-    std::atomic<float>* tapemode = nullptr;
-    std::atomic<float>* ips = nullptr;
-    std::atomic<float>* sat = nullptr;
-    std::atomic<float>* comp = nullptr;
-    std::atomic<float>* scrub = nullptr;
-    std::atomic<float>* scamount = nullptr;
-    std::atomic<float>* scthresh = nullptr;
-    std::atomic<float>* scknee = nullptr;
-    std::atomic<float>* scresp = nullptr;
-
-    void bind (const juce::AudioProcessorValueTreeState& state);
-};
-
-// A block's parameter snapshot. Choices are truncated to their index,
-// switches are on above 0.5.
+// Everything the engine reads from the parameters for one block, taken
+// once at the block's start by the host frame.
 struct BlockParams
 {
-    int mode = 1;
-    float speed = 0.0f;
-    float pitch = 0.0f;
-    bool input = true;
+    PlayMode mode = PlayMode::varispeed;
+    float speed = 0.0f;        // percent
+    float pitch = 0.0f;        // semitones
+    bool input = true;         // the track sounds outside the clip
     float glide = 0.0f;
-    bool motion = false;
-    bool plane = false;
-    int scdrive = 0;
+    bool motion = false;       // MOTION lane on
+    bool plane = false;        // PITCH lane on
+    bool rev = false;          // clip reversed
     float outDb = 0.0f;
     float mixPercent = 100.0f;
-    int learnlen = 0;
-    int source = 0;
+    float scrub = 1.0f;        // scrub speed factor of the own transport
+    int learnlen = 0;          // learn length choice (0: until the host stops)
+    int learnq = 0;            // end quantize choice (0: off)
+    LearnSource source = LearnSource::main;
 
-    static BlockParams read (const ParamRefs& refs) noexcept;
+    // Sidechain
+    ScDrive scdrive = ScDrive::off;
+    float scamount = 0.0f;     // percent
+    float scthresh = 0.0f;     // dB
+    float scknee = 0.0f;       // dB
+    int scresp = 0;            // response choice
+
+    ChainSettings chain;       // filter strip and tape
 };
-
-inline int choiceIndex (float raw) noexcept { return (int) raw; }
-inline bool switchOn (float raw) noexcept { return raw > 0.5f; }
-
-// The chain's settings; a section's own parameters are read only when it is on.
-ChainSettings readChainSettings (const ParamRefs& refs) noexcept;
 
 // Linear output gain for `out` in dB; -100 dB and below is silence.
 inline float outputGainFor (float outDb) noexcept

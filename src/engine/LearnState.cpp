@@ -28,7 +28,7 @@ void LearnState::prepare (double sampleRate, bool withCapture)
     historyBuf.clear();
     envRelease = (float) std::exp (-1.0 / (0.05 * sampleRate));
 
-    captureState.store (idle);
+    captureState.store (CaptureState::idle);
     learnCount = 0;
     learnStart = -1;
     preRoll = 0;
@@ -38,12 +38,12 @@ void LearnState::prepare (double sampleRate, bool withCapture)
 
 void LearnState::resetPass() noexcept
 {
-    if (captureState.load() == capturing)
+    if (captureState.load() == CaptureState::capturing)
     {
         learnCount = 0;
-        captureState.store (idle);
+        captureState.store (CaptureState::idle);
     }
-    learnPhase = 0;
+    learnPhase = LearnPhase::waiting;
     silenceRun = 0;
     inputEnv = 0.0f;
     historyWrite = 0;

@@ -2,21 +2,21 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "engine/Modes.h"
+
 #include <atomic>
 #include <cstdint>
 
 namespace qor
 {
 // The learn capture and its input history (audio thread, handed to the timer
-// while captureState is 2).
+// while captureState is closed).
 struct LearnState
 {
     static constexpr float onsetThreshold = 0.00563f;   // about -45 dBFS
 
-    enum Capture { idle = 0, capturing = 1, closed = 2 };
-
-    std::atomic<int> captureState { idle };
-    int learnPhase = 0;   // 0 waiting for this pass's onset, 1 learning, 2 done for this pass
+    std::atomic<CaptureState> captureState { CaptureState::idle };
+    LearnPhase learnPhase = LearnPhase::waiting;
     juce::AudioBuffer<float> learnBuf;
     int learnCap = 0;
     int64_t learnStart = -1;

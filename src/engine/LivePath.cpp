@@ -1,19 +1,20 @@
 // Until a clip exists the plug-in pitch-shifts the live input.
-#include "plugin/PluginProcessor.h"
+#include "engine/Engine.h"
 
-#include "plugin/Parameters.h"
-
-bool QORProcessor::renderLivePath (const qor::BlockParams& p, const float* inL, const float* inR, int n)
+namespace qor
 {
-    if (clipPresent() || armed.load() != 0 || learn.captureState.load() != qor::LearnState::idle)
+
+bool Engine::renderLivePath (const BlockParams& p, const float* inL, const float* inR, int n)
+{
+    if (clipPresent() || shared.armed.load() != 0 || learn.captureState.load() != CaptureState::idle)
     {
         play.liveStretchOn = false;
         return false;
     }
 
-    const float semitones = p.mode == qor::modes::varispeed
+    const float semitones = p.mode == PlayMode::varispeed
                                 ? (float) (12.0 * std::log2 (std::max (glide.ratioNow, 0.05)))
-                                : p.pitch + (p.scdrive == qor::scDrives::pitch ? 12.0f * scDuckAmount : 0.0f);
+                                : p.pitch + (p.scdrive == ScDrive::pitch ? 12.0f * scDuckAmount : 0.0f);
     if (std::abs (semitones) <= 0.01f)
     {
         play.liveStretchOn = false;
@@ -30,3 +31,4 @@ bool QORProcessor::renderLivePath (const qor::BlockParams& p, const float* inL, 
     play.liveStretchOn = true;
     return true;
 }
+} // namespace qor

@@ -1,48 +1,50 @@
 // The own transport: auditioning the clip while the host is stopped.
-#include "plugin/PluginProcessor.h"
-
-#include "plugin/Parameters.h"
+#include "engine/Engine.h"
 
 #include "engine/CatmullRom.h"
 
-bool QORProcessor::renderOwnTransport (const Hit& hit, const qor::BlockParams& p, int n)
+namespace qor
+{
+
+bool Engine::renderOwnTransport (const Hit& hit, const BlockParams& p, int n)
 {
     auto& s = play;
     const int N = hit.length();
 
-    switch (transportCmd.exchange (0))
+    switch (static_cast<TransportCommand> (shared.transportCmd.exchange ((int) TransportCommand::none)))
     {
-        case 1:
-            s.ownState = 1;
+        case TransportCommand::play:
+            s.ownState = OwnTransport::playing;
             s.ownSeeded = false;
             if (s.ownPos >= N - 8)
                 s.ownPos = 0.0;
             break;
-        case 2:
-            s.ownState = 0;
+        case TransportCommand::stop:
+            s.ownState = OwnTransport::stopped;
             s.ownSeeded = false;
             break;
-        case 3:
+        case TransportCommand::toStart:
             s.ownPos = 0.0;
-            s.ownState = 0;
+            s.ownState = OwnTransport::stopped;
             s.ownSeeded = false;
             break;
+        case TransportCommand::none:
         default:
             break;
     }
 
-    const int dir = scrubDir.load();
-    if (dir != 0 && s.ownState != 2)
+    const int dir = shared.scrubDir.load();
+    if (dir != 0 && s.ownState != OwnTransport::scrubbing)
     {
-        s.ownState = 2;
+        s.ownState = OwnTransport::scrubbing;
         s.ownSeeded = false;
     }
-    else if (dir == 0 && s.ownState == 2)
+    else if (dir == 0 && s.ownState == OwnTransport::scrubbing)
     {
-        s.ownState = 0;
+        s.ownState = OwnTransport::stopped;
     }
 
-    if (N < 9 || s.ownState == 0)
+    if (N < 9 || s.ownState == OwnTransport::stopped)
     {
         glide.advance (glide.ratioTarget, n);
         return false;
@@ -53,9 +55,9 @@ bool QORProcessor::renderOwnTransport (const Hit& hit, const qor::BlockParams& p
     float* outL = wetBuf.getWritePointer (0);
     float* outR = wetBuf.getWritePointer (1);
 
-    if (s.ownState == 2)
+    if (s.ownState == OwnTransport::scrubbing)
     {
-        const double factor = params.scrub->load() * (dir < 0 ? -1.0 : 1.0);
+        const double factor = p.scrub * (dir < 0 ? -1.0 : 1.0);
         for (int i = 0; i < n; ++i)
         {
             const double ratio = glide.step (glide.ratioTarget);
@@ -66,18 +68,18 @@ bool QORProcessor::renderOwnTransport (const Hit& hit, const qor::BlockParams& p
         return true;
     }
 
-    if (p.mode == qor::modes::varispeed)
+    if (p.mode == PlayMode::varispeed)
     {
         for (int i = 0; i < n; ++i)
         {
             const double ratio = glide.step (laneTarget (p, s.ownPos / N));
-            if (s.ownState != 1)
+            if (s.ownState != OwnTransport::playing)
                 continue;   // stopped at the end: the glide runs on
             outL[i] = qor::catmullRom (srcL, N, s.ownPos);
             outR[i] = qor::catmullRom (srcR, N, s.ownPos);
             s.ownPos += ratio;
             if (s.ownPos >= N - 4)
-                s.ownState = 0;
+                s.ownState = OwnTransport::stopped;
         }
         return true;
     }
@@ -92,14 +94,15 @@ bool QORProcessor::renderOwnTransport (const Hit& hit, const qor::BlockParams& p
     }
     if (stretchOutputPosition (r) >= N)
     {
-        s.ownState = 0;
+        s.ownState = OwnTransport::stopped;
         s.ownSeeded = false;
         s.ownPos = 0.0;
         glide.advance (target, n);
         return false;
     }
-    stretchSegment (hit, n, r, wetBuf, 0);
+    stretchSegment (hit, n, r, 0);
     s.ownPos = std::clamp (stretchOutputPosition (r), 0.0, (double) N);
     glide.advance (target, n);
     return true;
 }
+} // namespace qor

@@ -1,30 +1,30 @@
 // Clip playback tied to the host timeline, and the stretcher feeding both
 // the host-synced and the own-transport INDEPENDENT paths.
-#include "plugin/PluginProcessor.h"
-
-#include "plugin/Parameters.h"
+#include "engine/Engine.h"
 
 #include "engine/CatmullRom.h"
 
+namespace qor
+{
 namespace
 {
 constexpr double kMaxStretchRatio = 16.0;   // +300 % times a +24 st MOTION lane
 }
 
-double QORProcessor::laneTarget (const qor::BlockParams& p, double frac) const noexcept
+double Engine::laneTarget (const BlockParams& p, double frac) const noexcept
 {
     const double r = glide.ratioTarget;
-    return p.motion ? r * std::exp2 (laneSt (frac) / 12.0) : r;
+    return p.motion ? r * std::exp2 (readLane (shared.motionLane, frac) / 12.0) : r;
 }
 
-double QORProcessor::stretchOutputPosition (double ratio) const noexcept
+double Engine::stretchOutputPosition (double ratio) const noexcept
 {
     return play.stretchSrcPos - (play.stretchOutLatency * ratio + play.stretchInLatency);
 }
 
 // Stretcher input for clip samples [first, first + count): straight from the
 // clip when the range lies inside it, else through the zero-padded staging.
-void QORProcessor::clipInputs (const Hit& hit, int first, int count, const float* (&inputs)[2])
+void Engine::clipInputs (const Hit& hit, int first, int count, const float* (&inputs)[2])
 {
     const int n = hit.length();
     if (first >= 0 && count > 0 && first + count <= n)
@@ -40,7 +40,7 @@ void QORProcessor::clipInputs (const Hit& hit, int first, int count, const float
     inputs[1] = stretchScratch.getReadPointer (1);
 }
 
-void QORProcessor::seedStretchFrom (const Hit& hit, double pos, double ratio)
+void Engine::seedStretchFrom (const Hit& hit, double pos, double ratio)
 {
     ratio = std::clamp (ratio, 0.0, kMaxStretchRatio);
     stretch.reset();
@@ -52,7 +52,7 @@ void QORProcessor::seedStretchFrom (const Hit& hit, double pos, double ratio)
     play.stretchSrcPos = pos + c;
 }
 
-void QORProcessor::stretchSegment (const Hit& hit, int n, double ratio, juce::AudioBuffer<float>& out, int outOffset)
+void Engine::stretchSegment (const Hit& hit, int n, double ratio, int outOffset)
 {
     ratio = std::clamp (ratio, 0.0, kMaxStretchRatio);
     const double e = std::floor (play.stretchSrcPos);
@@ -60,13 +60,13 @@ void QORProcessor::stretchSegment (const Hit& hit, int n, double ratio, juce::Au
     const int first = (int) e;
     const float* inputs[2];
     clipInputs (hit, first, f, inputs);
-    float* outputs[2] = { out.getWritePointer (0, outOffset), out.getWritePointer (1, outOffset) };
+    float* outputs[2] = { wetBuf.getWritePointer (0, outOffset), wetBuf.getWritePointer (1, outOffset) };
     stretch.process (inputs, f, outputs, n);
     play.stretchSrcPos += n * ratio;
 }
 
-void QORProcessor::renderVarispeedSynced (const Hit& hit, const qor::BlockParams& p, int64_t hostPos, int64_t spot,
-                                          int n, qor::WetReport& wet)
+void Engine::renderVarispeedSynced (const Hit& hit, const BlockParams& p, int64_t hostPos, int64_t spot,
+                                          int n, WetReport& wet)
 {
     const int N = hit.length();
     const float* srcL = hit.audio.getReadPointer (0);
@@ -112,8 +112,8 @@ void QORProcessor::renderVarispeedSynced (const Hit& hit, const qor::BlockParams
     }
 }
 
-void QORProcessor::renderIndependentSynced (const Hit& hit, const qor::BlockParams& p, int64_t hostPos, int64_t spot,
-                                            int n, qor::WetReport& wet)
+void Engine::renderIndependentSynced (const Hit& hit, const BlockParams& p, int64_t hostPos, int64_t spot,
+                                            int n, WetReport& wet)
 {
     const int N = hit.length();
     int done = 0;
@@ -121,7 +121,7 @@ void QORProcessor::renderIndependentSynced (const Hit& hit, const qor::BlockPara
     {
         const double target = laneTarget (p, play.stretchSrcPos / N);
         const double r = glide.ratioNow;
-        if (play.spanState == 2)
+        if (play.spanState == SpanState::running)
         {
             // The wet counts only up to the sample where the output reaches
             // the clip's end, so the track takes over there at any block size.
@@ -129,14 +129,14 @@ void QORProcessor::renderIndependentSynced (const Hit& hit, const qor::BlockPara
             const double left = r > 0.0 ? (N - outPos) / r : 1.0e12;
             if (left <= 0.0)
             {
-                play.spanState = 0;
+                play.spanState = SpanState::idle;
                 play.clipEnded = true;
             }
             else
             {
                 const int rest = n - done;
                 const int sounding = (int) std::min<double> (rest, std::ceil (left));
-                stretchSegment (hit, rest, r, wetBuf, done);
+                stretchSegment (hit, rest, r, done);
                 // Before the spot the stretcher only fills up (priming): its
                 // output there is not heard.
                 const int from = (int) std::clamp<int64_t> (spot - (hostPos + done), 0, rest);
@@ -161,7 +161,7 @@ void QORProcessor::renderIndependentSynced (const Hit& hit, const qor::BlockPara
                 play.syncedOut += sounding - from;
                 if (sounding < rest || left <= rest)
                 {
-                    play.spanState = 0;
+                    play.spanState = SpanState::idle;
                     play.clipEnded = true;
                 }
             }
@@ -197,20 +197,21 @@ void QORProcessor::renderIndependentSynced (const Hit& hit, const qor::BlockPara
         play.handingBack = false;
         play.syncedOut = 0.0;
         evtLog.append (qor::evtSeed, (int64_t) e, N, (int64_t) (r * 1000.0));
-        play.spanState = 2;
+        play.spanState = SpanState::running;
     }
 }
 
-void QORProcessor::publishPlayPosition (double f)
+void Engine::publishPlayPosition (double f, bool reversed)
 {
     play.playFracNow = f;
     double shown = f;
     if (liveHit != nullptr && f != 0.0)
     {
         const int B = liveHit->basisLen;
-        if (params.rev->load() > 0.5f)
+        if (reversed)
             f = 1.0 - f;
         shown = B > 0 ? (liveHit->length() * f + liveHit->trimOffset) / B : f;
     }
-    playFrac.store ((float) shown);
+    shared.playFrac.store ((float) shown);
 }
+} // namespace qor

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Modes.h"
+
 namespace qor
 {
 // Output samples over which the clip's end crosses back to the track: the
@@ -26,8 +28,8 @@ struct PlaybackState
     // Host-synced VARISPEED reader
     bool vsActive = false;
     double vsPos = 0.0;
-    // Host-synced INDEPENDENT span engine: 0 not seeded, 2 running
-    int spanState = 0;
+    // Host-synced INDEPENDENT span engine
+    SpanState spanState = SpanState::idle;
     double stretchSrcPos = 0.0;   // clip position of the next sample fed to the stretcher
 
     // The pass's clip has played to its end: it stays ended until the host
@@ -40,8 +42,8 @@ struct PlaybackState
     double syncedOut = 0.0;       // output samples played of the clip this pass
     bool scratchClear = true;     // the staging buffer holds only zeros
 
-    // Own transport: 0 stopped, 1 playing, 2 scrubbing
-    int ownState = 0;
+    // Own transport
+    OwnTransport ownState = OwnTransport::stopped;
     double ownPos = 0.0;
     bool ownSeeded = false;
 
@@ -52,7 +54,7 @@ struct PlaybackState
 
     void resetSpanEngines() noexcept
     {
-        spanState = 0;
+        spanState = SpanState::idle;
         vsActive = false;
         handingBack = false;
         syncedOut = 0.0;

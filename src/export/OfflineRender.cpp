@@ -3,7 +3,7 @@
 #include "dsp/stretch/PhaseVocoderStretch.h"
 #include "engine/CatmullRom.h"
 #include "export/MotionStepper.h"
-#include "plugin/Parameters.h"
+#include "engine/Modes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,8 +184,8 @@ juce::AudioBuffer<float> independentFixed (const ClipHit& clip, const RenderSett
 RenderPath choosePath (const RenderSettings& s) noexcept
 {
     if (s.motion)
-        return s.mode == 1 ? RenderPath::varispeedLane : RenderPath::independentLane;
-    return s.mode == 1 ? RenderPath::varispeedFixed : RenderPath::independentFixed;
+        return s.mode == PlayMode::varispeed ? RenderPath::varispeedLane : RenderPath::independentLane;
+    return s.mode == PlayMode::varispeed ? RenderPath::varispeedFixed : RenderPath::independentFixed;
 }
 
 int laneRenderCapacity (const RenderSettings& s, int clipLength) noexcept

@@ -3,13 +3,14 @@
 #include "dsp/EffectChain.h"
 #include "engine/ClipHit.h"
 #include "engine/EngineShared.h"
+#include "engine/Modes.h"
 
 namespace qor
 {
 // Everything a render needs, read once when it starts.
 struct RenderSettings
 {
-    int mode = 1;          // 1 VARISPEED, anything else INDEPENDENT
+    PlayMode mode = PlayMode::varispeed;
     float speed = 0.0f;    // percent
     float pitch = 0.0f;    // semitones, INDEPENDENT only
     bool motion = false;   // MOTION lane on

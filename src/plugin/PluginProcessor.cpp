@@ -1,11 +1,9 @@
 #include "plugin/PluginProcessor.h"
 
-#include "lanes/LaneState.h"
+#include "engine/ClipFile.h"
 #include "plugin/DefaultState.h"
 #include "plugin/Parameters.h"
 #include "plugin/StateFormat.h"
-#include "lanes/LanePoints.h"
-#include "plugin/SafeText.h"
 
 namespace
 {
@@ -67,19 +65,62 @@ bool QORProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
     return true;
 }
 
+void QORProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    // The timer's clip work and the clip calls wait while the buffers they
+    // share with the engine (the capture) are rebuilt.
+    const juce::ScopedLock sl (clips.lock());
+    engine.prepare (sampleRate, maximumBlockSize);
+    clips.setSampleRate (sampleRate, reversed());
+    setLatencySamples (0);
+}
+
+void QORProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const int n = buffer.getNumSamples();
+    if (n <= 0)
+        return;
+
+    // Input and output share the host buffer: the engine works in place.
+    auto main = getBusBuffer (buffer, false, 0);
+    if (main.getNumChannels() == 0 || getBusBuffer (buffer, true, 0).getNumChannels() == 0)
+        return;
+
+    qor::EngineBlock block;
+    block.left = main.getWritePointer (0);
+    block.right = main.getNumChannels() > 1 ? main.getWritePointer (1) : nullptr;
+    if (getBusCount (true) > 1)
+    {
+        auto side = getBusBuffer (buffer, true, 1);
+        if (side.getNumChannels() > 0)
+        {
+            block.sideL = side.getReadPointer (0);
+            block.sideR = side.getReadPointer (side.getNumChannels() > 1 ? 1 : 0);
+        }
+    }
+    block.numSamples = n;
+    block.host = qor::readHostTransport (getPlayHead());
+    block.params = qor::readBlockParams (params);
+    engine.process (block);
+}
+
 void QORProcessor::timerCallback()
 {
     flushEvtLog();
     {
-        const juce::ScopedLock sl (clipLock);
+        const juce::ScopedLock sl (clips.lock());
         // A new capture first, so its played form (reverse, trim) is built
         // before the audio thread ever sees it.
-        adoptCapture();
+        clips.adoptCapture (engine.capture(), reversed());
         rebuildBasisIfNeeded();
-        releaseIdleCapture();
-        staleStep();
+        // Only this thread arms REC, and the audio thread captures only
+        // while armed: disarmed with no capture open, the buffer is nobody's.
+        auto& capture = engine.capture();
+        if (capture.hasCapture() && armed.load() == 0 && capture.captureState.load() == qor::CaptureState::idle)
+            capture.releaseCapture();
+        clips.staleStep();
     }
-    releaseRetiredClips();
+    clips.releaseRetired();
     maybeStartExportRender();
 }
 
@@ -89,108 +130,44 @@ void QORProcessor::flushEvtLog()
 }
 
 //==============================================================================
-void QORProcessor::getStateInformation (juce::MemoryBlock& destData)
+bool QORProcessor::loadClipFile (const juce::File& file)
 {
-    const auto xml = apvts.copyState().createXml();
-    if (xml == nullptr)
-        return;
-
-    qor::StateSection tree;
-    tree.tag = qor::kTreeSectionTag;
-    const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine());
-    tree.data.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
-
-    // The lanes as they stand, beside the points they were drawn from: a
-    // loaded move need not be one the points can redraw.
-    qor::StateSection lanes;
-    lanes.tag = qor::kLaneSectionTag;
-    lanes.data = qor::encodeLaneRasters (motionLane, pitchLane);
-
-    // The tree last but for the clip: a blob cut short loses the tree and is
-    // refused whole, as before the lanes had a section.
-    std::vector<qor::StateSection> sections { lanes, tree };
-    writeClipSection (sections);
-    destData = qor::writeStateBlob (sections);
+    juce::AudioBuffer<float> audio;
+    double fileRate = 0.0;
+    if (! qor::readClipFile (file, clips.sampleRate(), audio, fileRate))
+        return false;
+    loadClipBuffer (std::move (audio), fileRate);
+    return true;
 }
 
-void QORProcessor::setStateInformation (const void* data, int sizeInBytes)
+void QORProcessor::loadClipBuffer (juce::AudioBuffer<float>&& buffer, double sourceRate)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    qor::ParsedState parsed;
-    if (! qor::readStateBlob (data, (size_t) sizeInBytes, parsed))
-        return;
-
-    const auto* section = parsed.find (qor::kTreeSectionTag);
-    if (section == nullptr)
-        return;
-
-    juce::String text;
-    if (! qor::textFromUtf8 (section->data.getData(), section->data.getSize(), text))
-        return;
-    const auto xml = juce::parseXML (text);
-    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType().toString()))
-        return;
-
-    restoreTree (juce::ValueTree::fromXml (*xml));
-    // Projects from before the stored rasters keep the redraw from the points.
-    if (const auto* lanes = parsed.find (qor::kLaneSectionTag);
-        lanes != nullptr && qor::decodeLaneRasters (lanes->data, motionLane, pitchLane))
-    {
-        motionLaneRev.fetch_add (1);
-        pitchLaneRev.fetch_add (1);
-    }
-    restoreClipSection (parsed.find (qor::kClipSectionTag));
+    clips.loadBuffer (std::move (buffer), sourceRate, reversed());
 }
 
-void QORProcessor::restoreTree (const juce::ValueTree& tree)
+void QORProcessor::forgetClip()
 {
-    // A restore is complete: a parameter missing from the tree, or stored as
-    // something that is not a finite number, returns to its default. Values
-    // out of range are clamped by the parameters themselves.
-    auto clean = tree.createCopy();
-    for (const char* id : qor::kParamIds)
-    {
-        auto* param = apvts.getParameter (id);
-        auto child = clean.getChildWithProperty ("id", juce::String (id));
-        if (! child.isValid())
-        {
-            child = juce::ValueTree ("PARAM");
-            child.setProperty ("id", juce::String (id), nullptr);
-            clean.appendChild (child, nullptr);
-        }
-        const auto value = child.getProperty ("value");
-        const double number = value;
-        if (value.isVoid() || ! std::isfinite (number))
-            child.setProperty ("value", param->convertFrom0to1 (param->getDefaultValue()), nullptr);
-    }
-    apvts.replaceState (clean);
-
-    // The rasters follow the restored points, and an open editor reloads them.
-    std::vector<qor::LanePt> pts;
-    qor::readPtsText (apvts.state["motPts"].toString(), pts);
-    qor::rasterizeInto (pts, motionLane);
-    qor::readPtsText (apvts.state["pitPts"].toString(), pts);
-    qor::rasterizeInto (pts, pitchLane);
-    motionLaneRev.fetch_add (1);
-    pitchLaneRev.fetch_add (1);
+    clips.forget();
 }
 
-//==============================================================================
-juce::File QORProcessor::defaultStateFile() const
+void QORProcessor::armRelearn()
 {
-    return qor::defaultStateLocation();
+    const juce::ScopedLock sl (clips.lock());
+    clips.forget();
+    // The capture buffer comes first: the audio thread may capture as soon
+    // as it sees REC armed. Before the first prepareToPlay it comes there.
+    auto& capture = engine.capture();
+    if (engine.isPrepared() && ! capture.hasCapture())
+        capture.allocateCapture (engine.sampleRate());
+    armed.store (1);
 }
 
-void QORProcessor::saveCurrentAsDefault()
+void QORProcessor::toggleRec()
 {
-    qor::writeStateXmlFile (apvts.copyState(), defaultStateFile());
-}
-
-void QORProcessor::clearDefault()
-{
-    defaultStateFile().deleteFile();
+    if (armed.load() == 1)
+        armed.store (0);
+    else
+        armRelearn();
 }
 
 //==============================================================================

@@ -5,19 +5,19 @@
 
 void QORProcessor::writeClipSection (std::vector<qor::StateSection>& sections)
 {
-    const juce::ScopedLock sl (clipLock);
-    if (basisHit == nullptr || basisHit->length() == 0 || basisRate <= 0.0)
+    const auto r = clips.record();
+    if (r.basis == nullptr)
         return;
 
     qor::StoredClip clip;
-    clip.basisRate = basisRate;
-    clip.pinPos = basisHit->pinPos;
-    clip.fromFile = basisHit->fromFile;
-    clip.filePinPos = filePinPos.load();
-    clip.trimStart = trimStart.load();
-    clip.trimEnd = trimEnd.load();
-    clip.bodySeconds = bodySeconds.load();
-    clip.audio.makeCopyOf (basisHit->audio);
+    clip.basisRate = r.rate;
+    clip.pinPos = r.basis->pinPos;
+    clip.fromFile = r.basis->fromFile;
+    clip.filePinPos = r.filePinPos;
+    clip.trimStart = r.trimStart;
+    clip.trimEnd = r.trimEnd;
+    clip.bodySeconds = r.bodySeconds;
+    clip.audio.makeCopyOf (r.basis->audio);
     sections.push_back ({ qor::kClipSectionTag, qor::encodeClip (clip) });
 }
 
@@ -31,27 +31,18 @@ void QORProcessor::restoreClipSection (const qor::StateSection* section)
         return;
     }
 
-    const juce::ScopedLock sl (clipLock);
-    auto hit = std::make_shared<Hit>();
+    auto hit = std::make_shared<qor::ClipHit>();
     hit->pinPos = clip.fromFile ? qor::kNoPin : clip.pinPos;
     hit->fromFile = clip.fromFile;
     hit->audio = std::move (clip.audio);
     hit->basisLen = hit->length();
-    basisHit = currentHit = hit;
 
-    filePinPos.store (clip.fromFile ? clip.filePinPos : qor::kNoPin);
-    hasClip.store (1);
-    armed.store (0);
-    trimStart.store (clip.trimStart);
-    trimEnd.store (clip.trimEnd);
-    basisRate = clip.basisRate;
-    clipSeconds.store ((float) (hit->length() / clip.basisRate));
-    bodySeconds.store ((float) clip.bodySeconds);
-    basisGen.store (basisGen.load() + 1);
-    publishPlayedClip();
-
-    // A prepared engine plays at its own rate now; otherwise prepareToPlay
-    // conforms the clip once the rate is known.
-    if (prepared)
-        conformClipToCurrentSr();
+    qor::BasisRecord r;
+    r.basis = std::move (hit);
+    r.rate = clip.basisRate;
+    r.filePinPos = clip.filePinPos;
+    r.trimStart = clip.trimStart;
+    r.trimEnd = clip.trimEnd;
+    r.bodySeconds = clip.bodySeconds;
+    clips.restore (std::move (r), reversed());
 }

@@ -6,7 +6,7 @@
 #include "render/ParamText.h"
 #include "render/RenderOptions.h"
 
-#include "engine/BlockParams.h"
+#include "plugin/ParamRefs.h"
 
 #include "lanes/MovesFile.h"
 #include "plugin/Parameters.h"
@@ -298,7 +298,7 @@ int run (const juce::StringArray& args)
 
     if (o.exportTo != juce::File())
     {
-        const auto exported = engine.renderCurrentClip (qor::choiceIndex (engine.apvts.getRawParameterValue ("mode")->load()),
+        const auto exported = engine.renderCurrentClip (qor::playModeFromIndex (qor::choiceIndex (engine.apvts.getRawParameterValue ("mode")->load())),
                                                           engine.apvts.getRawParameterValue ("speed")->load(),
                                                           engine.apvts.getRawParameterValue ("pitch")->load());
         if (exported.getNumChannels() == 0)

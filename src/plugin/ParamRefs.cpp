@@ -1,4 +1,4 @@
-#include "engine/BlockParams.h"
+#include "plugin/ParamRefs.h"
 
 namespace qor
 {
@@ -43,27 +43,32 @@ void ParamRefs::bind (const juce::AudioProcessorValueTreeState& state)
     scresp = get ("scresp");
 }
 
-BlockParams BlockParams::read (const ParamRefs& r) noexcept
+BlockParams readBlockParams (const ParamRefs& r) noexcept
 {
     BlockParams p;
-    p.mode = choiceIndex (r.mode->load());
+    p.mode = playModeFromIndex (choiceIndex (r.mode->load()));
     p.speed = r.speed->load();
     p.pitch = r.pitch->load();
     p.input = switchOn (r.input->load());
     p.glide = r.glide->load();
     p.motion = switchOn (r.motion->load());
     p.plane = switchOn (r.plane->load());
-    p.scdrive = choiceIndex (r.scdrive->load());
+    p.rev = switchOn (r.rev->load());
     p.outDb = r.out->load();
     p.mixPercent = r.mix->load();
+    p.scrub = r.scrub->load();
     p.learnlen = choiceIndex (r.learnlen->load());
-    p.source = choiceIndex (r.source->load());
+    p.learnq = choiceIndex (r.learnq->load());
+    p.source = choiceIndex (r.source->load()) == 1 ? LearnSource::sidechain : LearnSource::main;
+    p.scdrive = scDriveFromIndex (choiceIndex (r.scdrive->load()));
+    p.scamount = r.scamount->load();
+    p.scthresh = r.scthresh->load();
+    p.scknee = r.scknee->load();
+    p.scresp = choiceIndex (r.scresp->load());
+    p.chain = readChainSettings (r);
     return p;
 }
-} // namespace qor
 
-namespace qor
-{
 ChainSettings readChainSettings (const ParamRefs& r) noexcept
 {
     ChainSettings s;
