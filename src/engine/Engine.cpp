@@ -2,6 +2,7 @@
 #include "engine/Engine.h"
 
 #include "engine/ClipStore.h"
+#include "dsp/resample/SincReader.h"
 #include "dsp/util/NonFinite.h"
 
 namespace qor
@@ -42,6 +43,7 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize)
     controlCountdown = 0;
 
     glide = {};   // ratio 1, coefficient 0, snap on
+    prepareSincTable();
     chain.prepare (rate);
 
     const int rampSteps = (int) std::floor (0.02 * rate);

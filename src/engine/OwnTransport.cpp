@@ -1,7 +1,7 @@
 // The own transport: auditioning the clip while the host is stopped.
 #include "engine/Engine.h"
 
-#include "engine/CatmullRom.h"
+#include "dsp/resample/SincReader.h"
 
 namespace qor
 {
@@ -62,8 +62,9 @@ bool Engine::renderOwnTransport (const Hit& hit, const BlockParams& p, int n)
         {
             const double ratio = glide.step (glide.ratioTarget);
             s.ownPos = std::clamp (s.ownPos + ratio * factor, 0.0, (double) (N - 4));
-            outL[i] = 0.7f * qor::catmullRom (srcL, N, s.ownPos);
-            outR[i] = 0.7f * qor::catmullRom (srcR, N, s.ownPos);
+            readSinc (srcL, srcR, N, s.ownPos, ratio * factor, outL[i], outR[i]);
+            outL[i] *= 0.7f;
+            outR[i] *= 0.7f;
         }
         return true;
     }
@@ -75,8 +76,7 @@ bool Engine::renderOwnTransport (const Hit& hit, const BlockParams& p, int n)
             const double ratio = glide.step (laneTarget (p, s.ownPos / N));
             if (s.ownState != OwnTransport::playing)
                 continue;   // stopped at the end: the glide runs on
-            outL[i] = qor::catmullRom (srcL, N, s.ownPos);
-            outR[i] = qor::catmullRom (srcR, N, s.ownPos);
+            readSinc (srcL, srcR, N, s.ownPos, ratio, outL[i], outR[i]);
             s.ownPos += ratio;
             if (s.ownPos >= N - 4)
                 s.ownState = OwnTransport::stopped;

@@ -2,7 +2,7 @@
 // the host-synced and the own-transport INDEPENDENT paths.
 #include "engine/Engine.h"
 
-#include "engine/CatmullRom.h"
+#include "dsp/resample/SincReader.h"
 
 namespace qor
 {
@@ -98,8 +98,7 @@ void Engine::renderVarispeedSynced (const Hit& hit, const BlockParams& p, int64_
                 play.handingBack = true;
             if (play.handingBack)
                 wet.handBackFrom = std::min (wet.handBackFrom, i);
-            outL[i] = qor::catmullRom (srcL, N, play.vsPos);
-            outR[i] = qor::catmullRom (srcR, N, play.vsPos);
+            readSinc (srcL, srcR, N, play.vsPos, ratio, outL[i], outR[i]);
             wet.markSynced (i, i + 1);
             play.vsPos += ratio;
             play.syncedOut += 1.0;

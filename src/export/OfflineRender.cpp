@@ -1,7 +1,7 @@
 #include "export/OfflineRender.h"
 
 #include "dsp/stretch/PhaseVocoderStretch.h"
-#include "engine/CatmullRom.h"
+#include "dsp/resample/SincReader.h"
 #include "export/MotionStepper.h"
 #include "engine/Modes.h"
 
@@ -47,9 +47,8 @@ juce::AudioBuffer<float> varispeedLane (const ClipHit& clip, const RenderSetting
     while (true)
     {
         const double p = walk.position();
-        l[n] = catmullRom (srcL, len, p);
-        r[n] = catmullRom (srcR, len, p);
         walk.step();
+        readSinc (srcL, srcR, len, p, walk.position() - p, l[n], r[n]);
         ++n;
         if (walk.position() >= len - 4 || n >= capacity)
             break;
@@ -91,7 +90,7 @@ double seekPrimed (PhaseVocoderStretch& stretch, const ClipHit& clip, juce::Audi
 }
 
 // VARISPEED at a fixed speed reads the clip exactly as playback does: the
-// same Catmull-Rom reader, the position stepped by the ratio from 0 and
+// same band-limited reader, the position stepped by the ratio from 0 and
 // stopping at N - 4, so the export holds what is heard; silence after that.
 juce::AudioBuffer<float> varispeedFixed (const ClipHit& clip, const RenderSettings& s, double speedRatio, int baseLength)
 {
@@ -107,8 +106,7 @@ juce::AudioBuffer<float> varispeedFixed (const ClipHit& clip, const RenderSettin
     {
         if ((k & 0xffff) == 0xffff && stopped (s.keepGoing))
             break;
-        l[k] = catmullRom (srcL, len, p);
-        r[k] = catmullRom (srcR, len, p);
+        readSinc (srcL, srcR, len, p, speedRatio, l[k], r[k]);
         p += speedRatio;
     }
     return out;
