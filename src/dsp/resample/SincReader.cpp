@@ -47,6 +47,31 @@ struct SincTable
             const double sinc = t == 0.0 ? 1.0 : (wholeZero ? 0.0 : std::sin (M_PI * x) / (M_PI * x));
             h[(size_t) i] = (float) (2.0 * kCutoff * sinc * window);
         }
+        buildRows();
+    }
+
+    // Polyphase rows for reads at ratio 1 and below: row k holds the taps of
+    // a read whose position lies k / kPhases past a whole sample, taps at
+    // offsets -kSincHalfWidth + 1 ... kSincHalfWidth, each row summing to one.
+    static constexpr int rowTaps = 2 * kSincHalfWidth;
+    std::array<std::array<float, rowTaps>, kPhases + 1> rows {};
+
+    void buildRows()
+    {
+        for (int k = 0; k <= kPhases; ++k)
+        {
+            double sum = 0.0;
+            for (int j = 0; j < rowTaps; ++j)
+            {
+                // Tap j sits at sample floor(p) - kSincHalfWidth + 1 + j.
+                const int units = std::abs ((j - kSincHalfWidth + 1) * kPhases - k);
+                const float w = units <= kTableSize ? h[(size_t) units] : 0.0f;
+                rows[(size_t) k][(size_t) j] = w;
+                sum += w;
+            }
+            for (auto& w : rows[(size_t) k])
+                w = (float) (w / sum);
+        }
     }
 
     // The kernel at |t| in table units, linearly interpolated.
@@ -78,6 +103,21 @@ void weightsFor (double p, double ratio, Taps& taps) noexcept
 {
     const auto& t = table();
     const double widen = std::clamp (std::abs (ratio), 1.0, kSincMaxWidening);
+    if (widen == 1.0)
+    {
+        // Two neighbouring polyphase rows, blended: no per-tap lookups.
+        const double whole = std::floor (p);
+        const double phase = (p - whole) * kPhases;
+        const int k = std::min ((int) phase, kPhases - 1);
+        const float f = (float) (phase - k);
+        const auto& r0 = t.rows[(size_t) k];
+        const auto& r1 = t.rows[(size_t) k + 1];
+        for (int j = 0; j < SincTable::rowTaps; ++j)
+            taps.w[(size_t) j] = r0[(size_t) j] + f * (r1[(size_t) j] - r0[(size_t) j]);
+        taps.first = (int) whole - kSincHalfWidth + 1;
+        taps.count = SincTable::rowTaps;
+        return;
+    }
     const double reach = kSincHalfWidth * widen;
     const int first = (int) std::floor (p - reach) + 1;
     const int last = (int) std::floor (p + reach);
