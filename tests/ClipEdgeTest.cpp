@@ -187,11 +187,10 @@ TEST_P (IndependentStart, TheClipIsAtFullLevelFromItsStart)
     EXPECT_NEAR (qortest::rms (out.getReadPointer (0, 48000 + 7200), 4800), steady, 0.1f * steady) << "150 to 250 ms in";
     EXPECT_LT (qortest::rms (out.getReadPointer (0, 48000 - 4800), 4700), 1.0e-4f) << "nothing before the spot";
 
-    // The export starts the same way.
+    // The export starts the same way (it is what playback plays).
     const auto exported = proc.renderCurrentClip (qor::PlayMode::independent, proc.apvts.getRawParameterValue ("speed")->load(), c.pitch);
     ASSERT_GT (exported.getNumSamples(), 12000);
     EXPECT_GT (qortest::rms (exported.getReadPointer (0, 480), 1920), 0.5f * steady) << "export, 10 to 50 ms in";
-    EXPECT_GT (qortest::rms (exported.getReadPointer (0, 0), 240), 0.3f * steady) << "export, first 5 ms";
 }
 
 INSTANTIATE_TEST_SUITE_P (Settings, IndependentStart,

@@ -120,6 +120,57 @@ INSTANTIATE_TEST_SUITE_P (SpeedsAndBlocks, VarispeedExport,
                           ::testing::Values (SameCase { -33.0f, 441 }, SameCase { 37.0f, 512 }, SameCase { 100.0f, 441 },
                                              SameCase { -50.0f, 512 }, SameCase { 0.0f, 100 }, SameCase { 250.0f, 4096 }));
 
+struct IndependentSameCase
+{
+    float speed, pitch;
+    int block;
+};
+
+void PrintTo (const IndependentSameCase& c, std::ostream* os)
+{
+    *os << "speed " << c.speed << " pitch " << c.pitch << " block " << c.block;
+}
+
+class IndependentExport : public RenderVsLive, public ::testing::WithParamInterface<IndependentSameCase> {};
+
+// The INDEPENDENT export holds what playback plays at any host block size:
+// whatever the host's blocks, the stretcher is fed the same units from the
+// same seek. Where the two differ at all, it is more than 60 dB down.
+TEST_P (IndependentExport, IsWhatPlaybackPlays)
+{
+    const auto c = GetParam();
+    const int N = 48000;
+    const auto clip = noise (N, 17);
+    useTrack (qortest::silence (5 * N), c.block);
+    pinClip (clip, 24000);
+    setPlain ("mode", 0.0f);
+    setPlain ("speed", c.speed);
+    setPlain ("pitch", c.pitch);
+    host.locate (0);
+    host.play();
+    const auto live = host.run (5 * N);
+    const float speed = proc.apvts.getRawParameterValue ("speed")->load();
+    const auto exported = proc.renderCurrentClip (qor::PlayMode::independent, speed, c.pitch);
+    const int heard = (int) std::floor (N / qor::ratioFromSpeed (speed));
+    ASSERT_GE (exported.getNumSamples(), heard - 1);
+    double signal = 0.0, difference = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 3000; k < heard - 3000; ++k)
+        {
+            const double a = live.getSample (ch, 24000 + k), b = exported.getSample (ch, k);
+            signal += b * b;
+            difference += (a - b) * (a - b);
+        }
+    ASSERT_GT (signal, 0.0);
+    EXPECT_LT (10.0 * std::log10 (difference / signal + 1.0e-30), -60.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (SpeedsAndBlocks, IndependentExport,
+                          ::testing::Values (IndependentSameCase { -33.0f, 0.0f, 441 }, IndependentSameCase { 37.0f, 0.0f, 512 },
+                                             IndependentSameCase { -50.0f, 5.0f, 441 }, IndependentSameCase { 0.0f, 7.0f, 512 },
+                                             IndependentSameCase { 100.0f, -3.0f, 64 }, IndependentSameCase { -50.0f, 0.0f, 4096 },
+                                             IndependentSameCase { 37.0f, 2.0f, 1 }));
+
 struct MatchCase
 {
     const char* what;

@@ -61,7 +61,7 @@ WetReport Engine::renderWet (const BlockParams& p, const HostTransportInfo& host
                 play.vsActive = false;
                 renderIndependentSynced (hit, p, host.position, spot, numSamples, wet);
                 if (play.spanState == SpanState::running)
-                    frac = std::clamp ((play.stretchSrcPos - play.stretchInLatency) / N, 0.0, 1.0);
+                    frac = std::clamp ((feeder.position() - play.stretchInLatency) / N, 0.0, 1.0);
             }
         }
         else

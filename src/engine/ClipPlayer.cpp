@@ -17,6 +17,7 @@ void Engine::resetClipRendering (bool newClip)
     // Host-synced reading restarts and the own transport stops; a new clip
     // also sends the own transport back to its start.
     play.resetSpanEngines();
+    feeder.rewind();
     play.ownState = OwnTransport::stopped;
     play.ownSeeded = false;
     if (newClip)

@@ -9,11 +9,6 @@ namespace qor
 {
 Engine::Engine (EngineShared& s, ClipStore& c, EventLog& log) : shared (s), clips (c), evtLog (log) {}
 
-int Engine::stretchScratchSize (int blockSize) const noexcept
-{
-    return 16 * (play.stretchOutLatency + blockSize) + play.stretchInLatency + 4096;
-}
-
 void Engine::prepare (double newSampleRate, int maximumBlockSize)
 {
     rate = newSampleRate;
@@ -26,18 +21,14 @@ void Engine::prepare (double newSampleRate, int maximumBlockSize)
     wetBuf.clear();
     sideClean.setSize (2, blockSize, false, true, false);
 
-    // The stretcher and its staging, sized for the fastest ratio (+300 % on a
-    // +24 st lane) over the largest block. The stretcher's block and interval
-    // are its default preset's; split computation spreads each frame's
-    // transforms over the interval after it (one interval more latency, which
-    // the positions below account for), so no callback carries a whole frame.
-    stretch.presetDefault (2, (float) rate);
-    stretch.configure (2, stretch.blockSamples(), stretch.intervalSamples(), true);
+    // The stretcher, and the clip feeder's staging sized for the fastest
+    // ratio (+300 % on a +24 st lane). The positions below account for the
+    // split computation's extra interval of latency.
+    configureForClips (stretch, rate);
     play = {};
     play.stretchInLatency = stretch.inputLatency();
     play.stretchOutLatency = stretch.outputLatency();
-    stretchScratch.setSize (2, stretchScratchSize (blockSize), false, true, false);
-    stretchScratch.clear();
+    feeder.prepare (stretch);
     ducker.reset();
     scDuckAmount = 0.0f;
     controlCountdown = 0;
@@ -69,8 +60,6 @@ void Engine::ensureBlockSize (int n)
     // A host block beyond the prepared size: grow once, outside the norm.
     wetBuf.setSize (2, n, false, false, true);
     sideClean.setSize (2, n, false, false, true);
-    stretchScratch.setSize (2, stretchScratchSize (n), false, true, true);
-    play.scratchClear = false;
 }
 
 void Engine::cleanInputs (EngineBlock& b)
@@ -126,6 +115,7 @@ void Engine::process (const EngineBlock& in)
     if (! modeKnown || p.mode != lastMode)
     {
         play.resetSpanEngines();
+        feeder.rewind();
         lastMode = p.mode;
         modeKnown = true;
     }

@@ -6,6 +6,7 @@
 #include "dsp/stretch/PhaseVocoderStretch.h"
 #include "engine/BlockParams.h"
 #include "engine/ClipHit.h"
+#include "engine/ClipStretchFeeder.h"
 #include "engine/EngineShared.h"
 #include "engine/EventLog.h"
 #include "engine/HostTransport.h"
@@ -76,10 +77,7 @@ private:
 
     // Clip playback (Playback.cpp, OwnTransport.cpp, LivePath.cpp)
     double laneTarget (const BlockParams& p, double frac) const noexcept;
-    int stretchScratchSize (int blockSize) const noexcept;
-    void clipInputs (const Hit& hit, int first, int count, const float* (&inputs)[2]);
-    void seedStretchFrom (const Hit& hit, double pos, double ratio);
-    void stretchSegment (const Hit& hit, int n, double ratio, int outOffset);
+    void pullStretch (const Hit& hit, double ratio, int outOffset, int n);
     double stretchOutputPosition (double ratio) const noexcept;
     void renderVarispeedSynced (const Hit& hit, const BlockParams& p, int64_t hostPos, int64_t spot, int n,
                                 WetReport& wet);
@@ -129,10 +127,10 @@ private:
     int controlCountdown = 0;    // samples to the next control tick
     SidechainDucker ducker;
 
-    // Clip rendering and the live path: one stretcher, its staging buffer.
+    // Clip rendering and the live path: one stretcher, and its clip feeder.
     PhaseVocoderStretch stretch;
+    ClipStretchFeeder feeder;
     PlaybackState play;
-    juce::AudioBuffer<float> stretchScratch;
     HitPtr liveHit;
 
     // Learn capture and history

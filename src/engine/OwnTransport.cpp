@@ -89,7 +89,7 @@ bool Engine::renderOwnTransport (const Hit& hit, const BlockParams& p, int n)
     const double r = glide.ratioNow;
     if (! s.ownSeeded)
     {
-        seedStretchFrom (hit, s.ownPos, r);
+        feeder.seek (stretch, hit, s.ownPos, r);
         s.ownSeeded = true;
     }
     if (stretchOutputPosition (r) >= N)
@@ -100,7 +100,7 @@ bool Engine::renderOwnTransport (const Hit& hit, const BlockParams& p, int n)
         glide.advance (target, n);
         return false;
     }
-    stretchSegment (hit, n, r, 0);
+    pullStretch (hit, r, 0, n);
     s.ownPos = std::clamp (stretchOutputPosition (r), 0.0, (double) N);
     glide.advance (target, n);
     return true;

@@ -6,11 +6,6 @@
 
 namespace qor
 {
-namespace
-{
-constexpr double kMaxStretchRatio = 16.0;   // +300 % times a +24 st MOTION lane
-}
-
 double Engine::laneTarget (const BlockParams& p, double frac) const noexcept
 {
     const double r = glide.ratioTarget;
@@ -19,50 +14,12 @@ double Engine::laneTarget (const BlockParams& p, double frac) const noexcept
 
 double Engine::stretchOutputPosition (double ratio) const noexcept
 {
-    return play.stretchSrcPos - (play.stretchOutLatency * ratio + play.stretchInLatency);
+    return feeder.position() - (play.stretchOutLatency * ratio + play.stretchInLatency);
 }
 
-// Stretcher input for clip samples [first, first + count): straight from the
-// clip when the range lies inside it, else through the zero-padded staging.
-void Engine::clipInputs (const Hit& hit, int first, int count, const float* (&inputs)[2])
+void Engine::pullStretch (const Hit& hit, double ratio, int outOffset, int n)
 {
-    const int n = hit.length();
-    if (first >= 0 && count > 0 && first + count <= n)
-    {
-        inputs[0] = hit.audio.getReadPointer (0, first);
-        inputs[1] = hit.audio.getReadPointer (1, first);
-        return;
-    }
-    if (! play.scratchClear)
-        stretchScratch.clear();
-    play.scratchClear = ! qor::copyClipRange (hit, stretchScratch, first, count);
-    inputs[0] = stretchScratch.getReadPointer (0);
-    inputs[1] = stretchScratch.getReadPointer (1);
-}
-
-void Engine::seedStretchFrom (const Hit& hit, double pos, double ratio)
-{
-    ratio = std::clamp (ratio, 0.0, kMaxStretchRatio);
-    stretch.reset();
-    const int c = (int) std::ceil (play.stretchOutLatency * ratio) + play.stretchInLatency;
-    const int first = (int) std::floor (pos + c) - c;   // pos may lie before the clip (priming)
-    const float* inputs[2];
-    clipInputs (hit, first, c, inputs);
-    stretch.seek (inputs, c, ratio);
-    play.stretchSrcPos = pos + c;
-}
-
-void Engine::stretchSegment (const Hit& hit, int n, double ratio, int outOffset)
-{
-    ratio = std::clamp (ratio, 0.0, kMaxStretchRatio);
-    const double e = std::floor (play.stretchSrcPos);
-    const int f = (int) std::max (0.0, std::floor (play.stretchSrcPos + n * ratio) - e);
-    const int first = (int) e;
-    const float* inputs[2];
-    clipInputs (hit, first, f, inputs);
-    float* outputs[2] = { wetBuf.getWritePointer (0, outOffset), wetBuf.getWritePointer (1, outOffset) };
-    stretch.process (inputs, f, outputs, n);
-    play.stretchSrcPos += n * ratio;
+    feeder.pull (stretch, hit, ratio, wetBuf.getWritePointer (0, outOffset), wetBuf.getWritePointer (1, outOffset), n);
 }
 
 void Engine::renderVarispeedSynced (const Hit& hit, const BlockParams& p, int64_t hostPos, int64_t spot,
@@ -118,7 +75,7 @@ void Engine::renderIndependentSynced (const Hit& hit, const BlockParams& p, int6
     int done = 0;
     while (done < n)
     {
-        const double target = laneTarget (p, play.stretchSrcPos / N);
+        const double target = laneTarget (p, feeder.position() / N);
         const double r = glide.ratioNow;
         if (play.spanState == SpanState::running)
         {
@@ -135,7 +92,7 @@ void Engine::renderIndependentSynced (const Hit& hit, const BlockParams& p, int6
             {
                 const int rest = n - done;
                 const int sounding = (int) std::min<double> (rest, std::ceil (left));
-                stretchSegment (hit, rest, r, done);
+                pullStretch (hit, r, done, rest);
                 // Before the spot the stretcher only fills up (priming): its
                 // output there is not heard.
                 const int from = (int) std::clamp<int64_t> (spot - (hostPos + done), 0, rest);
@@ -192,7 +149,7 @@ void Engine::renderIndependentSynced (const Hit& hit, const BlockParams& p, int6
             glide.advance (target, n - done);
             return;
         }
-        seedStretchFrom (hit, e * r, r);
+        feeder.seek (stretch, hit, e * r, r);
         play.handingBack = false;
         play.syncedOut = 0.0;
         evtLog.append (qor::evtSeed, (int64_t) e, N, (int64_t) (r * 1000.0));

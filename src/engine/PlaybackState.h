@@ -30,7 +30,6 @@ struct PlaybackState
     double vsPos = 0.0;
     // Host-synced INDEPENDENT span engine
     SpanState spanState = SpanState::idle;
-    double stretchSrcPos = 0.0;   // clip position of the next sample fed to the stretcher
 
     // The pass's clip has played to its end: it stays ended until the host
     // starts again or jumps (a lane or drive that slows later must not read
@@ -40,7 +39,6 @@ struct PlaybackState
     // dry targets switch together while the wet still sounds.
     bool handingBack = false;
     double syncedOut = 0.0;       // output samples played of the clip this pass
-    bool scratchClear = true;     // the staging buffer holds only zeros
 
     // Own transport
     OwnTransport ownState = OwnTransport::stopped;
@@ -59,7 +57,6 @@ struct PlaybackState
         handingBack = false;
         syncedOut = 0.0;
         vsPos = 0.0;
-        stretchSrcPos = 0.0;
     }
 };
 } // namespace qor

@@ -3,6 +3,7 @@
 #include "dsp/stretch/PhaseVocoderStretch.h"
 #include "dsp/resample/SincReader.h"
 #include "export/MotionStepper.h"
+#include "engine/ClipStretchFeeder.h"
 #include "engine/Modes.h"
 
 #include <algorithm>
@@ -150,31 +151,41 @@ juce::AudioBuffer<float> independentLane (const ClipHit& clip, const RenderSetti
     return out;
 }
 
+// INDEPENDENT at a fixed speed plays the clip as playback does: the
+// stretcher configured alike, seeked a block and an interval before the
+// clip's start (fed the silence there) and fed in the same units, so the
+// export holds what is heard from the clip's first sample on.
 juce::AudioBuffer<float> independentFixed (const ClipHit& clip, const RenderSettings& s, double speedRatio, int baseLength)
 {
     const int len = clip.length();
     PhaseVocoderStretch stretch;
-    stretch.configure (2, (int) (0.12 * s.sampleRate), (int) (0.03 * s.sampleRate), false);
-    stretch.setTransposeFactor ((float) std::exp2 (s.pitch / 12.0));
+    configureForClips (stretch, s.sampleRate);
+    auto transpose = [&] (double clipFraction)
+    {
+        const double lane = s.pitchLaneOn ? laneValue (s.pitchLane, clipFraction) : 0.0;
+        stretch.setTransposeSemitones ((float) (s.pitch + lane));
+    };
+    transpose (0.0);
+    ClipStretchFeeder feeder;
+    feeder.prepare (stretch);
+    const int prime = stretch.blockSamples() + stretch.intervalSamples();
+    feeder.seek (stretch, clip, -prime * speedRatio, speedRatio);
 
-    if (s.pitchLaneOn)
-        stretch.setTransposeFactor ((float) std::exp2 ((laneValue (s.pitchLane, 0.0) + s.pitch) / 12.0));
-    juce::AudioBuffer<float> staging (2, 8192 + (int) (4096 * speedRatio) + 1);
-    double p = seekPrimed (stretch, clip, staging, speedRatio);
-
-    juce::AudioBuffer<float> out (2, baseLength);
+    juce::AudioBuffer<float> out (2, std::max (baseLength, prime));
+    // The priming output is not heard: it is overwritten below.
+    feeder.pull (stretch, clip, speedRatio, out.getWritePointer (0), out.getWritePointer (1), prime);
+    // Pieces of one unit while a PITCH lane moves the transposition, as
+    // playback's control ticks do; larger pieces otherwise.
+    const int piece = s.pitchLaneOn ? ClipStretchFeeder::kUnit : 4096;
     for (int done = 0; done < baseLength && ! stopped (s.keepGoing);)
     {
-        const int n = std::min (baseLength - done, 4096);
+        const int n = std::min (baseLength - done, piece);
         if (s.pitchLaneOn)
-            stretch.setTransposeFactor ((float) std::exp2 ((laneValue (s.pitchLane, std::clamp (p / len, 0.0, 1.0)) + s.pitch) / 12.0));
-        const int count = (int) std::max (0.0, std::floor (p + n * speedRatio) - std::floor (p));
-        stage (clip, staging, (int64_t) std::floor (p), count);
-        float* outs[2] = { out.getWritePointer (0, done), out.getWritePointer (1, done) };
-        stretch.process (staging.getArrayOfReadPointers(), count, outs, n);
-        p += n * speedRatio;
+            transpose (std::clamp ((feeder.position() - stretch.inputLatency()) / len, 0.0, 1.0));
+        feeder.pull (stretch, clip, speedRatio, out.getWritePointer (0, done), out.getWritePointer (1, done), n);
         done += n;
     }
+    out.setSize (2, baseLength, true, false, true);
     return out;
 }
 } // namespace
