@@ -1,6 +1,8 @@
 // The export render: lengths of each path, agreement with live playback,
 // lanes, and the job on the pool.
 #include "export/OfflineRender.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 #include "support/PlaybackHarness.h"
 
 #include <thread>
@@ -283,6 +285,68 @@ TEST_F (RenderVsLive, TheJobUsesTheSettingsOfTheMomentAndHandsBackItsBuffer)
     EXPECT_EQ (result->audio.getNumSamples(), 24000);
     EXPECT_EQ (result->sampleRate, kRate);
     EXPECT_EQ (proc.maybeStartExportRender(), 0);
+}
+
+// The drag-out file: a 32-bit float WAV at the processor's rate, named for
+// what it holds, whose samples are exactly the export render's; files of
+// ours older than a day are cleared from the folder when a new one is made.
+TEST_F (RenderVsLive, TheExportFileHoldsExactlyTheRender)
+{
+    const auto folder = juce::File::createTempFile ("exports");
+    folder.createDirectory();
+    const auto stale = folder.getChildFile ("QO-R clip VARISPEED +0%.wav");
+    stale.replaceWithText ("old");
+    stale.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (2));
+    const auto foreign = folder.getChildFile ("someone else.wav");
+    foreign.replaceWithText ("not ours");
+    foreign.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::days (2));
+
+    useTrack (noise (96000, 3));
+    pinClip (noise (30000, 11), 24000);
+    setPlain ("mode", 0.0f);
+    setPlain ("speed", -25.0f);
+    setPlain ("pitch", 7.0f);
+    setPlain ("tape", 1.0f);
+    const int generation = proc.startExportRender (folder);
+    ASSERT_GT (generation, 0);
+    std::shared_ptr<const qor::ExportResult> result;
+    for (int i = 0; i < 4000 && (result == nullptr || result->generation != generation); ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        result = proc.latestExport();
+    }
+    ASSERT_NE (result, nullptr);
+    ASSERT_TRUE (result->file.existsAsFile());
+    EXPECT_EQ (result->file.getParentDirectory(), folder);
+    EXPECT_EQ (result->file.getFileName(), "QO-R clip INDEPENDENT -25% +7st.wav");
+    EXPECT_FLOAT_EQ (proc.exportProgress(), 1.0f);
+    EXPECT_FALSE (stale.exists());
+    EXPECT_TRUE (foreign.exists());
+
+    const auto expected = proc.renderCurrentClip (qor::PlayMode::independent, proc.apvts.getRawParameterValue ("speed")->load(), 7.0f);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (result->file.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->sampleRate, kRate);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+    ASSERT_EQ (reader->numChannels, 2u);
+    ASSERT_EQ ((int) reader->lengthInSamples, expected.getNumSamples());
+    juce::AudioBuffer<float> read (2, expected.getNumSamples());
+    reader->read (&read, 0, read.getNumSamples(), 0, true, true);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 0; k < read.getNumSamples(); ++k)
+            ASSERT_EQ (read.getSample (ch, k), expected.getSample (ch, k)) << ch << " " << k;
+
+    // A second export of the same settings gets a name of its own.
+    const int second = proc.startExportRender (folder);
+    for (int i = 0; i < 4000 && (result == nullptr || result->generation != second); ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        result = proc.latestExport();
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "QO-R clip*.wav"), 2);
+    folder.deleteRecursively();
 }
 
 TEST (ExportJob, AProcessorGoingAwayMidRenderIsSafe)

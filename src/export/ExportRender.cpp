@@ -14,7 +14,7 @@ void LaneSnapshot::copyFrom (const LaneRaster& motionLane, const LaneRaster& pit
 }
 
 juce::AudioBuffer<float> renderExport (const ClipHit& clip, const ExportSettings& e, const LaneSnapshot& lanes,
-                                       const std::atomic<bool>* keepGoing)
+                                       const std::atomic<bool>* keepGoing, std::atomic<float>* progress)
 {
     RenderSettings s;
     s.mode = e.mode;
@@ -26,6 +26,7 @@ juce::AudioBuffer<float> renderExport (const ClipHit& clip, const ExportSettings
     s.motionLane = &lanes.motion;
     s.pitchLane = &lanes.pitch;
     s.keepGoing = keepGoing;
+    s.progress = progress;
 
     auto out = renderClip (clip, s);
     if (clip.length() < 1)

@@ -41,5 +41,6 @@ struct LaneSnapshot
 // given, is read as the render goes: false stops it early (the output is
 // then unfinished and must be dropped).
 juce::AudioBuffer<float> renderExport (const ClipHit& clip, const ExportSettings& settings, const LaneSnapshot& lanes,
-                                       const std::atomic<bool>* keepGoing = nullptr);
+                                       const std::atomic<bool>* keepGoing = nullptr,
+                                       std::atomic<float>* progress = nullptr);
 } // namespace qor

@@ -53,8 +53,12 @@ juce::AudioBuffer<float> varispeedLane (const ClipHit& clip, const RenderSetting
         ++n;
         if (walk.position() >= len - 4 || n >= capacity)
             break;
-        if ((n & 0xffff) == 0 && stopped (s.keepGoing))
-            break;
+        if ((n & 0xffff) == 0)
+        {
+            if (stopped (s.keepGoing))
+                break;
+            reportProgress (s.progress, p / len);
+        }
     }
     out.setSize (2, n, true, false, true);   // trim without a copy
     return out;
@@ -105,8 +109,12 @@ juce::AudioBuffer<float> varispeedFixed (const ClipHit& clip, const RenderSettin
     double p = 0.0;
     for (int k = 0; k < baseLength && p < len - 4; ++k)
     {
-        if ((k & 0xffff) == 0xffff && stopped (s.keepGoing))
-            break;
+        if ((k & 0xffff) == 0xffff)
+        {
+            if (stopped (s.keepGoing))
+                break;
+            reportProgress (s.progress, p / len);
+        }
         readSinc (srcL, srcR, len, p, speedRatio, l[k], r[k]);
         p += speedRatio;
     }
@@ -146,6 +154,7 @@ juce::AudioBuffer<float> independentLane (const ClipHit& clip, const RenderSetti
         stretch.process (staging.getArrayOfReadPointers(), count, outs, 1024);
         d += 1024;
         p += rate * 1024;
+        reportProgress (s.progress, p / len);
     }
     out.setSize (2, std::max (d, 1), true, false, true);   // trim without a copy
     return out;
@@ -184,6 +193,7 @@ juce::AudioBuffer<float> independentFixed (const ClipHit& clip, const RenderSett
             transpose (std::clamp ((feeder.position() - stretch.inputLatency()) / len, 0.0, 1.0));
         feeder.pull (stretch, clip, speedRatio, out.getWritePointer (0, done), out.getWritePointer (1, done), n);
         done += n;
+        reportProgress (s.progress, (double) done / baseLength);
     }
     out.setSize (2, baseLength, true, false, true);
     return out;

@@ -5,6 +5,9 @@
 #include "engine/EngineShared.h"
 #include "engine/Modes.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace qor
 {
 // Everything a render needs, read once when it starts.
@@ -21,11 +24,19 @@ struct RenderSettings
     // Read as the render goes: false stops it early (its output is then
     // unfinished and must be dropped). Null: run to the end.
     const std::atomic<bool>* keepGoing = nullptr;
+    // Written as the render goes: the share of the clip done, 0 ... 1. Null: not reported.
+    std::atomic<float>* progress = nullptr;
 };
 
 inline bool stopped (const std::atomic<bool>* keepGoing) noexcept
 {
     return keepGoing != nullptr && ! keepGoing->load (std::memory_order_relaxed);
+}
+
+inline void reportProgress (std::atomic<float>* progress, double done) noexcept
+{
+    if (progress != nullptr)
+        progress->store ((float) std::clamp (done, 0.0, 1.0), std::memory_order_relaxed);
 }
 
 enum class RenderPath { varispeedLane, independentLane, independentFixed, varispeedFixed };

@@ -91,9 +91,14 @@ public:
     juce::AudioBuffer<float> renderCurrentClip (qor::PlayMode mode, float speed, float pitch);
     int maybeStartExportRender();
     // Queues a render of the current clip with the current mode, speed and
-    // pitch on the pool; false when there is no clip.
-    bool startExportRender();
+    // pitch on the pool, also written as a WAV into `folder` when one is
+    // given. Returns the render's generation (see latestExport), 0 when there
+    // is no clip.
+    int startExportRender (const juce::File& folder = {});
     std::shared_ptr<const qor::ExportResult> latestExport() const { return exports.latest(); }
+    // How far the running export has got (0 ... 1), and whether one is queued or running.
+    float exportProgress() const noexcept { return exports.progress.load(); }
+    bool exportRunning() const noexcept { return exports.running.load() > 0; }
     // The rate renders run at: the host's, or 48 kHz before one is known.
     double renderRate() const noexcept;
 

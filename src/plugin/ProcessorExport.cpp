@@ -42,18 +42,18 @@ int QORProcessor::maybeStartExportRender()
     return requested;
 }
 
-bool QORProcessor::startExportRender()
+int QORProcessor::startExportRender (const juce::File& folder)
 {
     auto clip = clips.clipToRender();
     if (clip == nullptr)
-        return false;
+        return 0;
     // The settings and lanes current now, not when the job gets to run.
     const auto settings = exportSettings (qor::playModeFromIndex (qor::choiceIndex (params.mode->load())),
                                           params.speed->load(), params.pitch->load());
     auto lanes = std::make_unique<qor::LaneSnapshot>();
     lanes->copyFrom (motionLane, pitchLane);
     pool.addJob (new qor::ExportJob (std::move (clip), settings, std::move (lanes), ++exportsStarted, aliveFlag,
-                                     exports),
+                                     exports, folder),
                  true);
-    return true;
+    return exportsStarted;
 }
