@@ -8,15 +8,19 @@ namespace
 {
 using qortest::kRate;
 
+// One folder per test process, removed when the process ends.
+struct TempFolder
+{
+    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getChildFile ("qor-audio-files-" + juce::Uuid().toString());
+    TempFolder() { dir.createDirectory(); }
+    ~TempFolder() { dir.deleteRecursively(); }
+};
+
 juce::File tempDir()
 {
-    static const auto dir = []
-    {
-        auto d = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qor-audio-files-" + juce::Uuid().toString());
-        d.createDirectory();
-        return d;
-    }();
-    return dir;
+    static const TempFolder folder;
+    return folder.dir;
 }
 
 bool writeWith (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio, double rate,
