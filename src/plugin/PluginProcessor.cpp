@@ -1,5 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 #include "engine/ClipFile.h"
 #include "plugin/DefaultState.h"
 #include "plugin/Parameters.h"
@@ -46,8 +48,7 @@ QORProcessor::~QORProcessor()
 
 juce::AudioProcessorEditor* QORProcessor::createEditor()
 {
-    // Parameter editor until the product's own editor lands.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QOREditor (*this);
 }
 
 bool QORProcessor::isBusesLayoutSupported (const BusesLayout& layout) const

@@ -43,6 +43,11 @@ juce::String renderUsage()
            "  --export OUT.wav   also write the export render of the clip with the settings\n"
            "  --moves FILE       apply a moves file (.qormo) before playing or exporting\n"
            "  --vst3 PATH        run the built VST3 instead of the in-process engine\n"
+           "  --snapshot OUT.png paint the editor, in the state the other options make, into\n"
+           "                     a PNG (no display needed); IN and -o are then optional\n"
+           "  --scale S          the snapshot's zoom, 0.75 to 1.5 (default 1)\n"
+           "  --skin NAME        the snapshot's skin: gunmetal or brightfen\n"
+           "  --panel open|closed  the snapshot's motion panel\n"
            "  --list-params      print the parameters: index, id, name, range or choices, default\n";
 }
 
@@ -163,6 +168,46 @@ ParsedArgs parseRenderArgs (const juce::StringArray& args)
             if (! value (v)) return r;
             o.clip = fileArg (v);
         }
+        else if (a == "--snapshot")
+        {
+            if (! value (v)) return r;
+            if (! v.endsWithIgnoreCase (".png"))
+            {
+                r.error = "--snapshot writes a PNG: give a name ending in .png, not '" + v + "'";
+                return r;
+            }
+            o.snapshot = fileArg (v);
+        }
+        else if (a == "--scale")
+        {
+            if (! value (v)) return r;
+            if (! parseNumber (v, number) || number < 0.75 || number > 1.5)
+            {
+                r.error = "--scale takes a zoom from 0.75 to 1.5, not '" + v + "'";
+                return r;
+            }
+            o.snapshotScale = number;
+        }
+        else if (a == "--skin")
+        {
+            if (! value (v)) return r;
+            if (v != "gunmetal" && v != "brightfen")
+            {
+                r.error = "--skin takes gunmetal or brightfen, not '" + v + "'";
+                return r;
+            }
+            o.snapshotSkin = v == "gunmetal" ? 0 : 1;
+        }
+        else if (a == "--panel")
+        {
+            if (! value (v)) return r;
+            if (v != "open" && v != "closed")
+            {
+                r.error = "--panel takes open or closed, not '" + v + "'";
+                return r;
+            }
+            o.snapshotPanel = v == "open" ? 1 : 0;
+        }
         else if (a == "--vst3")
         {
             if (! value (v)) return r;
@@ -205,9 +250,18 @@ ParsedArgs parseRenderArgs (const juce::StringArray& args)
         r.error = "--moves and --export need the in-process engine: the VST3 interface carries neither";
     else if (o.vst3 != juce::File() && (o.learn || o.clip != juce::File()))
         r.error = "--learn and --clip need the in-process engine: the VST3 interface has no way to learn or load a clip";
+    else if (o.snapshot != juce::File() && o.vst3 != juce::File())
+        r.error = "--snapshot paints the in-process editor: it does not go with --vst3";
     if (! r.ok())
         return r;
-    if (o.input == juce::File())
+    const bool snapshot = o.snapshot != juce::File();
+    if (snapshot && o.input == juce::File() && (o.learn || o.audition || o.exportTo != juce::File()))
+        r.error = "--learn, --transport and --export need an input file";
+    else if (snapshot && o.output == juce::File() && o.audition)
+        r.error = "--transport play writes its audio to -o OUT.wav";
+    else if (snapshot)
+        return r;
+    else if (o.input == juce::File())
         r.error = "no input file given";
     else if (o.output == juce::File())
         r.error = "no output file given (-o OUT.wav)";

@@ -20,6 +20,10 @@ struct RenderOptions
     bool listParams = false;
     bool help = false;
     bool quiet = false;
+    juce::File snapshot;        // --snapshot: paint the editor into this PNG
+    double snapshotScale = 1.0;
+    int snapshotSkin = -1;      // -1 as stored, 0 gunmetal, 1 brightfen
+    int snapshotPanel = -1;     // -1 as stored, 0 closed, 1 open
     int bits = 0;   // 0: the output type's default; 16, 24, or 32 (float)
 };
 

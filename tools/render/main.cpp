@@ -5,6 +5,7 @@
 #include "render/OutputFile.h"
 #include "render/ParamText.h"
 #include "render/RenderOptions.h"
+#include "render/Snapshot.h"
 
 #include "plugin/ParamRefs.h"
 
@@ -125,6 +126,34 @@ juce::AudioBuffer<float> audition (QORProcessor& engine, qor::TimelineHost& host
     return out;
 }
 
+int snapshotOf (QORProcessor& engine, const qor::RenderOptions& o)
+{
+    juce::String error;
+    const qor::SnapshotOptions look { o.snapshotScale, o.snapshotSkin, o.snapshotPanel };
+    if (! qor::writeEditorSnapshot (engine, look, o.snapshot, error))
+        return fail (error);
+    report ("painted the editor into " + o.snapshot.getFullPathName());
+    return 0;
+}
+
+// Loads --clip and applies --moves on the in-process engine.
+int prepareClipAndMoves (QORProcessor& engine, const qor::RenderOptions& o)
+{
+    if (o.clip != juce::File() && ! engine.loadClipFile (o.clip))
+        return fail ("cannot load " + o.clip.getFullPathName() + " as a clip");
+
+    if (o.moves != juce::File())
+    {
+        if (! o.moves.existsAsFile())
+            return fail ("cannot read " + o.moves.getFullPathName() + ": no such file");
+        qor::LaneModel lanes (engine);
+        if (! qor::applyMovesFile (engine, lanes, o.moves))
+            return fail (o.moves.getFullPathName() + " is not a moves file (it must start with QORMOTION and hold 256 lane values)");
+        report ("applied the moves in " + o.moves.getFileName());
+    }
+    return 0;
+}
+
 int run (const juce::StringArray& args)
 {
     const auto parsed = qor::parseRenderArgs (args);
@@ -179,6 +208,16 @@ int run (const juce::StringArray& args)
         values.emplace_back (index, *value);
     }
 
+    // A snapshot of a state that needs no timeline pass.
+    if (o.input == juce::File())
+    {
+        for (const auto& [index, value] : values)
+            params[index]->setValueNotifyingHost (value);
+        if (const int failed = prepareClipAndMoves (engine, o))
+            return failed;
+        return snapshotOf (engine, o);
+    }
+
     // The input (and sidechain) are read as the timeline plays, block by
     // block; only a run at another rate than the files' loads and resamples
     // them whole.
@@ -217,18 +256,8 @@ int run (const juce::StringArray& args)
         targetParams[index]->setValueNotifyingHost (value);
     }
 
-    if (o.clip != juce::File() && ! engine.loadClipFile (o.clip))
-        return fail ("cannot load " + o.clip.getFullPathName() + " as a clip");
-
-    if (o.moves != juce::File())
-    {
-        if (! o.moves.existsAsFile())
-            return fail ("cannot read " + o.moves.getFullPathName() + ": no such file");
-        qor::LaneModel lanes (engine);
-        if (! qor::applyMovesFile (engine, lanes, o.moves))
-            return fail (o.moves.getFullPathName() + " is not a moves file (it must start with QORMOTION and hold 256 lane values)");
-        report ("applied the moves in " + o.moves.getFileName());
-    }
+    if (const int failed = prepareClipAndMoves (engine, o))
+        return failed;
 
     qor::TimelineHost host (target);
     if (sideReader != nullptr && ! enableSidechain (target))
@@ -260,7 +289,11 @@ int run (const juce::StringArray& args)
                      + juce::String (o.learnEnd) + " s (no audible input, or less than 0.2 s)");
 
     juce::int64 written = 0;
-    if (o.audition)
+    if (o.output == juce::File())
+    {
+        // Only the snapshot was asked for.
+    }
+    else if (o.audition)
     {
         const auto rendered = audition (engine, host, rate);
         target.releaseResources();
@@ -312,9 +345,10 @@ int run (const juce::StringArray& args)
         report ("clip " + o.clip.getFileName() + " (" + juce::String (engine.clipSeconds.load()) + " s) "
                 + (engine.clipTimelineStart() == qor::kNoPin ? juce::String ("was never placed (no audible input)")
                                                              : "placed at timeline sample " + juce::String (engine.clipTimelineStart())));
-    report ("wrote " + o.output.getFullPathName() + " (" + juce::String (written) + " samples at "
-            + juce::String (rate) + " Hz" + (hosted != nullptr ? ", through the VST3" : "") + ")");
-    return 0;
+    if (o.output != juce::File())
+        report ("wrote " + o.output.getFullPathName() + " (" + juce::String (written) + " samples at "
+                + juce::String (rate) + " Hz" + (hosted != nullptr ? ", through the VST3" : "") + ")");
+    return o.snapshot != juce::File() ? snapshotOf (engine, o) : 0;
 }
 } // namespace
 

@@ -1,0 +1,38 @@
+#include "editor/EditorMath.h"
+#include "editor/EditorSettings.h"
+#include "editor/ParamAccess.h"
+#include "editor/PluginEditor.h"
+
+using namespace qor::ui;
+
+void QOREditor::nudgeSpeed (int direction)
+{
+    const bool st = (int) rawParam (proc.apvts, "unit") == 1;
+    writeParam (proc.apvts, "speed", (float) nudgedSpeed (rawParam (proc.apvts, "speed"), direction, st));
+    lcd.repaint();
+}
+
+void QOREditor::applyTypedText (const juce::String& text)
+{
+    if (const auto speed = typedSpeed (text, (int) rawParam (proc.apvts, "unit") == 1))
+        writeParam (proc.apvts, "speed", (float) *speed);
+}
+
+float QOREditor::zoom() const noexcept
+{
+    return getTransform().mat00;
+}
+
+void QOREditor::applyScale (float scale)
+{
+    setTransform (juce::AffineTransform::scale ((float) juce::jlimit (kZoomMin, kZoomMax, (double) scale)));
+    setSize (kEditorWidth, motionOpen ? kHeightOpen : kHeightClosed);
+}
+
+void QOREditor::toggleMotionPanel()
+{
+    motionOpen = ! motionOpen;
+    settings().setProperty ("motionOpen", motionOpen, nullptr);
+    applyScale ((float) clampedScale (settings().getProperty ("uiScale", 1.0)));
+    repaint();
+}

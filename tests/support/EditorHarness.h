@@ -1,0 +1,121 @@
+#pragma once
+
+// A real processor with its editor, painted headless, and synthesized mouse
+// and key input for the editor's components.
+#include "editor/PluginEditor.h"
+#include "editor/ParamAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Reaches the editor's private parts for the tests.
+class EditorTestAccess
+{
+public:
+    explicit EditorTestAccess (QOREditor& e) : ed (e) {}
+    QOREditor& ed;
+
+    qor::ui::Lcd& lcd() { return ed.lcd; }
+    QOREditor::TypeInKnob& knob (const juce::String& name)
+    {
+        if (name == "speed") return ed.speedKnob;
+        if (name == "pitch") return ed.pitchKnob;
+        if (name == "glide") return ed.glideKnob;
+        if (name == "mix") return ed.mixKnob;
+        if (name == "out") return ed.outKnob;
+        if (name == "sat") return ed.satKnob;
+        if (name == "comp") return ed.compKnob;
+        if (name == "tone") return ed.toneKnob;
+        return ed.scAmountKnob;
+    }
+    juce::TextButton& recBtn() { return ed.recBtn; }
+    juce::TextButton& rewBtn() { return ed.rewBtn; }
+    juce::TextButton& ffBtn() { return ed.ffBtn; }
+    juce::TextButton& tapeBtn() { return ed.tapeBtn; }
+    juce::TextButton& hintBtn() { return ed.hintBtn; }
+    QOREditor::LedBtn& stepLockLed() { return ed.stepLockLed; }
+    QOREditor::ScrubTick& scrubTick() { return ed.scrubTick; }
+    QOREditor::FlavorSwitch& flavorSwitch() { return ed.flavorSwitch; }
+    QOREditor::CutSlider& cutSlider() { return ed.cutSlider; }
+    juce::ComboBox& gridBox() { return ed.gridBox; }
+    juce::ComboBox& rangeBox() { return ed.rangeBox; }
+    juce::ComboBox& scDriveBox() { return ed.scDriveBox; }
+    bool hintsShown() const { return ed.hintWindow != nullptr; }
+    juce::String tipAt (juce::Point<int> p) { return ed.hintWindow != nullptr ? ed.hintWindow->tipAt (p) : juce::String(); }
+    bool stepDials() const { return ed.stepDials; }
+    const qor::ui::EditorLayout& layout() const { return ed.layout; }
+    juce::Rectangle<int> waveRect() const { return ed.waveRect; }
+    juce::Rectangle<int> laneRect() const { return ed.laneRect; }
+    int laneGrid() const { return ed.laneGrid; }
+    int laneRangeMo() const { return ed.laneRangeMo; }
+    juce::Component* component (const char* name)
+    {
+        for (auto* c : ed.getChildren())
+            if (c->getTitle() == name)
+                return c;
+        return nullptr;
+    }
+};
+
+// Records the areas a component asks to be repainted, in its own coordinates.
+class RepaintRecorder : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { all = true; return false; }
+    bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return false; }
+    void releaseResources() override {}
+
+    bool nothing() const { return ! all && areas.isEmpty(); }
+    void clear() { all = false; areas.clear(); }
+    bool all = false;
+    juce::RectangleList<int> areas;
+};
+
+namespace qor::test
+{
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p, juce::ModifierKeys mods = {},
+                                 int clicks = 1, juce::Point<int> downAt = {}, bool dragged = false)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), mods,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
+                             downAt.toFloat(), now, clicks, dragged);
+}
+
+inline juce::Image snapshot (juce::Component& c, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (c.getWidth() * scale),
+                       juce::roundToInt (c.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+// The processor with an open editor, in a fresh state tree.
+struct EditorFixture : ::testing::Test
+{
+    QORProcessor proc;
+    std::unique_ptr<QOREditor> editor;
+    std::unique_ptr<EditorTestAccess> parts;
+
+    void SetUp() override { open(); }
+    void TearDown() override { close(); }
+
+    void open()
+    {
+        editor = std::make_unique<QOREditor> (proc);
+        editor->setVisible (true);
+        parts = std::make_unique<EditorTestAccess> (*editor);
+    }
+    void close()
+    {
+        parts.reset();
+        editor.reset();
+    }
+    float raw (const char* id) { return qor::ui::rawParam (proc.apvts, id); }
+    void set (const char* id, float v) { qor::ui::writeParam (proc.apvts, id, v); }
+};
+} // namespace qor::test
