@@ -6,6 +6,9 @@
 
 #include "BenchSupport.h"
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 constexpr double kRate = 48000.0;
@@ -51,6 +54,31 @@ BENCHMARK (BM_Render60s)
     ->ArgsProduct ({ { 0, 1, 2, 3 }, { 0, 1, 2 } })
     ->Unit (benchmark::kMillisecond)
     ->Iterations (2);
+
+// Closing the plug-in while a 120 s export renders: the time the processor's
+// destructor takes (manual time, per path: 0 VARISPEED, 1 INDEPENDENT).
+void BM_CloseDuringExport (benchmark::State& state)
+{
+    const bool varispeed = state.range (0) == 0;
+    const auto clip = qorbench::noise (120 * (int) kRate, 0.25f, 2);
+    for (auto _ : state)
+    {
+        auto proc = std::make_unique<QORProcessor>();
+        proc->setRateAndBufferSizeDetails (kRate, 512);
+        proc->prepareToPlay (kRate, 512);
+        auto copy = clip;
+        proc->loadClipBuffer (std::move (copy), kRate);
+        set (*proc, "mode", varispeed ? 1.0f : 0.0f);
+        set (*proc, "speed", -30.0f);
+        set (*proc, "tape", 1.0f);
+        proc->startExportRender();
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        const auto start = std::chrono::steady_clock::now();
+        proc.reset();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK (BM_CloseDuringExport)->ArgName ("independent")->DenseRange (0, 1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
 } // namespace
 
 int main (int argc, char** argv)

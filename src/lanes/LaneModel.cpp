@@ -16,6 +16,11 @@ LaneRaster& LaneModel::raster (int lane) noexcept
     return lane == pitchLaneIndex ? proc.pitchLane : proc.motionLane;
 }
 
+const LaneRaster& LaneModel::raster (int lane) const noexcept
+{
+    return lane == pitchLaneIndex ? proc.pitchLane : proc.motionLane;
+}
+
 int LaneModel::revisionKey() const noexcept
 {
     return proc.motionLaneRev.load() * 10007 + proc.pitchLaneRev.load();

@@ -37,7 +37,9 @@ public:
     bool pollRevisions();
 
     LaneRaster& raster (int lane) noexcept;
+    const LaneRaster& raster (int lane) const noexcept;
     std::vector<LanePt>& points (int lane) noexcept { return lane == pitchLaneIndex ? pitPts : motPts; }
+    const std::vector<LanePt>& points (int lane) const noexcept { return lane == pitchLaneIndex ? pitPts : motPts; }
 
 private:
     int revisionKey() const noexcept;

@@ -72,6 +72,8 @@ public:
     int getClipOverview (std::vector<float>& out, int columns) { return clips.overview (out, columns); }
     // Timeline start of the clip (its pin, or the file clip's spot); kNoPin when unplaced.
     int64_t clipTimelineStart() { return clips.timelineStart(); }
+    // The rate clip positions (trim, overview) count in: the playing rate.
+    double clipRate() const noexcept { return clips.sampleRate(); }
     qor::HitPtr basisClip() { return clips.basis(); }     // the clip as learned or loaded
     qor::HitPtr playedClip() { return clips.played(); }   // the clip after trim and reverse
 

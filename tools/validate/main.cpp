@@ -10,9 +10,10 @@
 namespace
 {
 constexpr const char* kUsage =
-    "usage: qor-validate PATH.vst3 [--strictness 1..10] [--seed N] [--in-process]\n"
+    "usage: qor-validate PATH.vst3 [--strictness 1..10] [--seed N] [--in-process] [--editor-windows N]\n"
     "Loads the built plug-in through VST3 hosting and runs the checks a plug-in validator\n"
-    "runs; --in-process also soaks the engine in this process with the editor's actions.\n"
+    "runs; --in-process also soaks the engine in this process with the editor's actions;\n"
+    "--editor-windows N only opens and closes the editor N times in real windows (needs a display).\n"
     "Exit codes: 0 every check passed, 1 a check failed or the plug-in did not load, 2 bad arguments.\n";
 
 int usage (const juce::String& problem)
@@ -41,6 +42,7 @@ int main (int argc, char* argv[])
     qorvalidate::Options options;
     juce::File plugin;
     bool inProcess = false;
+    int editorCycles = 0;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a (argv[i]);
@@ -62,6 +64,13 @@ int main (int argc, char* argv[])
             if (v.isEmpty() || ! v.containsOnly ("0123456789"))
                 return usage ("--seed takes a whole number, not '" + v + "'");
             options.seed = v.getLargeIntValue();
+        }
+        else if (a == "--editor-windows" && i + 1 < argc)
+        {
+            const juce::String v (argv[++i]);
+            editorCycles = v.getIntValue();
+            if (! v.containsOnly ("0123456789") || editorCycles < 1 || editorCycles > 10000)
+                return usage ("--editor-windows takes 1 to 10000, not '" + v + "'");
         }
         else if (a == "--in-process")
             inProcess = true;
@@ -85,6 +94,13 @@ int main (int argc, char* argv[])
 
     qorvalidate::Report report;
     auto& p = *instance;
+    if (editorCycles > 0)
+    {
+        qorvalidate::checkEditorWindows (p, report, editorCycles);
+        instance.reset();
+        std::cout << (report.total() - report.failed()) << " passed, " << report.failed() << " failed" << std::endl;
+        return report.failed() == 0 ? 0 : 1;
+    }
     qorvalidate::checkInfo (p, report);
     qorvalidate::checkParameters (p, report);
     qorvalidate::checkState (p, report, options);
