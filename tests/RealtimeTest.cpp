@@ -202,6 +202,11 @@ struct HeapCall
 
 void PrintTo (const HeapCall& c, std::ostream* os) { *os << c.name; }
 
+// Kept at namespace scope: a function-local static would register its
+// destructor with the C library inside the counted window, and that list
+// grows by calloc.
+std::unique_ptr<int> keptByNew;
+
 class AllocationCounterSees : public ::testing::TestWithParam<HeapCall> {};
 
 // The calls go through volatile pointers so the compiler cannot drop them.
@@ -223,7 +228,7 @@ TEST_P (AllocationCounterSees, EveryKindOfHeapCall)
 INSTANTIATE_TEST_SUITE_P (
     Calls, AllocationCounterSees,
     ::testing::Values (
-        HeapCall { "operator_new", false, {}, [] (void*) -> void* { static std::unique_ptr<int> keep; keep = std::make_unique<int> (3); return nullptr; } },
+        HeapCall { "operator_new", false, {}, [] (void*) -> void* { keptByNew = std::make_unique<int> (3); return nullptr; } },
         HeapCall { "operator_delete", false, [] () -> void* { return new int (4); }, [] (void* p) -> void* { delete static_cast<int*> (p); return nullptr; } },
         HeapCall { "malloc", true, {}, [] (void*) { return cMalloc (64); } },
         HeapCall { "free", true, [] { return cMalloc (64); }, [] (void* p) -> void* { cFree (p); return nullptr; } },
@@ -238,6 +243,9 @@ TEST (AllocationCounter, SeesAnAudioBufferMadeInABlock)
 {
     if (! qor::AllocationCounter::seesTheCAllocator())
         GTEST_SKIP() << "a sanitizer owns malloc";
+    // The first buffer also sets up the framework's per-class bookkeeping
+    // (a static whose destructor the C library records with calloc).
+    juce::AudioBuffer<float> first (2, 16);
     qor::AllocationCounter::start();
     {
         juce::AudioBuffer<float> b (2, 256);

@@ -23,7 +23,6 @@ public:
     std::vector<float> overview;
     int overviewGen = -1;
     int trimDrag = 0;   // 0 none, 1 in handle, 2 out handle
-    bool fileDragOver = false;
 
     // Timer step: fetches the overview again when the clip or the width changed.
     // True when it did.

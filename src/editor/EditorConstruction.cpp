@@ -63,7 +63,8 @@ QOREditor::QOREditor (QORProcessor& p) : juce::AudioProcessorEditor (p), proc (p
     applySkinButtons();
 
     loadPts();
-    laneStamp = proc.motionLaneRev.load() * 10007 + proc.pitchLaneRev.load();
+    dragChip.look = viewLook();
+    motionChip.look = viewLook();
 
     applyScale ((float) clampedScale (settings().getProperty ("uiScale", 1.0)));
     refresh();

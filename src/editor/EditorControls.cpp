@@ -78,20 +78,20 @@ void QOREditor::buildLaneRow()
             writeParam (proc.apvts, "motion", pitchLed.getToggleState() ? 1.0f : 0.0f);
     };
     clipClrBtn.onClick = [this] { proc.forgetClip(); repaint(); };
-    motionTabBtn.onClick = [this] { laneView = 0; refreshRangeBox(); repaint(); };
-    pitchTabBtn.onClick = [this] { laneView = 1; refreshRangeBox(); repaint(); };
+    motionTabBtn.onClick = [this] { lanes.lanes.laneView = 0; refreshRangeBox(); repaint(); };
+    pitchTabBtn.onClick = [this] { lanes.lanes.laneView = 1; refreshRangeBox(); repaint(); };
+    laneClrBtn.onClick = [this] { lanes.clearLane(); repaint(); };
+    motionChip.onMoveApplied = [this] { refreshRangeBox(); repaint(); };
 
-    buildLaneBox (gridBox, { "GRID OFF", "1 BAR", "1/2", "1/4", "1/8", "1/16" }, "laneGrid", 3, laneGrid);
-    buildLaneBox (snapBox, { "OFF", "BEAT + PITCH", "BEAT ONLY" }, "laneSnap", 0, laneSnap);
+    buildLaneBox (gridBox, { "GRID OFF", "1 BAR", "1/2", "1/4", "1/8", "1/16" }, "laneGrid", 3, lanes.gridIndex);
+    buildLaneBox (snapBox, { "OFF", "BEAT + PITCH", "BEAT ONLY" }, "laneSnap", 0, lanes.snapIndex);
     addChildComponent (rangeBox);
-    laneRangeMo = clampedIndex (settings().getProperty ("laneRangeMo", 3), 4);
-    laneRangePi = clampedIndex (settings().getProperty ("laneRangePi", 3), 4);
+    lanes.lanes.loadRanges();
     rangeBox.onChange = [this] {
         const int id = rangeBox.getSelectedId();
         if (id < 1)
             return;
-        (laneView == 1 ? laneRangePi : laneRangeMo) = id - 1;
-        settings().setProperty (laneView == 1 ? "laneRangePi" : "laneRangeMo", id - 1, nullptr);
+        lanes.lanes.setRange (lanes.lanes.laneView, id - 1);
         repaint();
     };
     refreshRangeBox();
@@ -100,11 +100,12 @@ void QOREditor::buildLaneRow()
 void QOREditor::refreshRangeBox()
 {
     rangeBox.clear (juce::dontSendNotification);
-    if (laneView == 1)
+    const int view = lanes.lanes.laneView;
+    if (view == 1)
         rangeBox.addItemList ({ "+/-2 ST", "+/-7 ST", "+/-12 ST", "+/-24 ST" }, 1);
     else
         rangeBox.addItemList ({ "+/-12%", "+/-50%", "+/-100%", "FULL" }, 1);
-    rangeBox.setSelectedId ((laneView == 1 ? laneRangePi : laneRangeMo) + 1, juce::dontSendNotification);
+    rangeBox.setSelectedId (lanes.lanes.laneRange[view == 1 ? 1 : 0] + 1, juce::dontSendNotification);
 }
 
 void QOREditor::showSlopeLadder (juce::TextButton& key, const char* paramId)

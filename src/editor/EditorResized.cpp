@@ -6,6 +6,9 @@ void QOREditor::resized()
     const auto& l = layout;
     waveRect = l.waveRect;
     laneRect = l.laneRect;
+    bay.waveRect = l.waveRect;
+    bay.headerRect = l.bayHeader;
+    lanes.laneRect = l.laneRect;
 
     const std::pair<juce::Component*, juce::Rectangle<int>> places[] = {
         { &dragChip, l.dragChip }, { &menuBtn, l.menuBtn }, { &hintBtn, l.hintBtn },

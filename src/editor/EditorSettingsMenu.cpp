@@ -1,45 +1,44 @@
 #include "editor/Companion.h"
 #include "editor/EditorSettings.h"
 #include "editor/PluginEditor.h"
+#include "editor/SettingsMenu.h"
 #include "editor/UpdateCheck.h"
 
 using namespace qor::ui;
 
 void QOREditor::showSettingsMenu()
 {
-    const double scale = settings().getProperty ("uiScale", 1.0);
-    juce::PopupMenu zoomMenu;
-    for (int i = 0; i < 5; ++i)
-        zoomMenu.addItem (101 + i, juce::String (juce::roundToInt (kZoomFactors[i] * 100)) + "%", true,
-                          std::abs (kZoomFactors[i] - scale) < 0.01);
-
-    juce::PopupMenu menu;
-    if (updateAvailable.load())
-    {
-        menu.addSectionHeader ("UPDATE");
-        menu.addItem (200, "v" + latestVersion + " available - open Brightfen Center");
-    }
-    menu.addSectionHeader ("SIZE");
-    menu.addSubMenu ("Zoom", zoomMenu);
-    menu.addSectionHeader ("FACE");
-    menu.addItem (401, "Gunmetal", true, ! lnf.secondSkin());
-    menu.addItem (402, "Brightfen", true, lnf.secondSkin());
+    auto state = std::make_shared<qor::SettingsMenuState>();
+    state->updateAvailable = updateAvailable.load();
+    state->latestVersion = latestVersion;
+    state->uiScale = settings().getProperty ("uiScale", 1.0);
+    state->secondSkin = lnf.secondSkin();
+    state->hasDefault = proc.defaultStateFile().existsAsFile();
+    state->moves = qor::movesMenu (qor::SettingsMenuState::kMovesFirstId);
 
     juce::Component::SafePointer<QOREditor> self (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuBtn), [self] (int result) {
-        if (self == nullptr)
-            return;
-        if (result == 200)
-            openBrightfenCenter();
-        else if (result == 401 || result == 402)
-            self->setSkin (result - 401);
-        else if (result >= 101 && result <= 105)
-        {
-            const double factor = kZoomFactors[result - 101];
-            self->settings().setProperty ("uiScale", factor, nullptr);
-            self->applyScale ((float) factor);
-        }
-    });
+    qor::buildSettingsMenu (*state).showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&menuBtn), [self, state] (int result) {
+            if (self == nullptr)
+                return;
+            qor::SettingsActions actions;
+            actions.openCenter = [] { openBrightfenCenter(); };
+            actions.skin = [self] (int k) { self->setSkin (k); };
+            actions.zoom = [self] (double factor) {
+                self->settings().setProperty ("uiScale", factor, nullptr);
+                self->applyScale ((float) factor);
+            };
+            actions.saveDefault = [self] { self->proc.saveCurrentAsDefault(); };
+            actions.clearDefault = [self] { self->proc.clearDefault(); };
+            actions.move = [self, state] (int id) {
+                if (state->moves.apply (id, self->proc, self->lanes.lanes))
+                {
+                    self->refreshRangeBox();
+                    self->repaint();
+                }
+            };
+            qor::runSettingsChoice (result, *state, actions);
+        });
 }
 
 void QOREditor::setSkin (int skin)

@@ -43,8 +43,8 @@ void QOREditor::timerCallback()
     if (varispeed)
         pitchLed.setToggleState (motionLed.getToggleState(), juce::dontSendNotification);
 
-    motionTabBtn.setToggleState (laneView == 0, juce::dontSendNotification);
-    pitchTabBtn.setToggleState (laneView == 1, juce::dontSendNotification);
+    motionTabBtn.setToggleState (lanes.lanes.laneView == 0, juce::dontSendNotification);
+    pitchTabBtn.setToggleState (lanes.lanes.laneView == 1, juce::dontSendNotification);
     stepLockLed.setToggleState (stepDials, juce::dontSendNotification);
 
     scDriveBox.setItemEnabled (3, ! varispeed);
@@ -63,21 +63,11 @@ void QOREditor::timerCallback()
         tapeBtn.repaint();
     }
 
-    const int stamp = proc.motionLaneRev.load() * 10007 + proc.pitchLaneRev.load();
-    if (stamp != laneStamp)
-    {
-        if (! laneChangeOwn)
-            loadPts();
-        laneChangeOwn = false;
-        laneStamp = stamp;
-    }
-
-    const int wanted = juce::jmax (64, waveRect.getWidth() - 12);
-    if (proc.basisGen.load() != overviewGen || (int) overview.size() != 2 * wanted)
-    {
-        overviewGen = proc.getClipOverview (overview, wanted);
+    // Another editor of this processor (or a restore) moved the lanes: reload.
+    if (lanes.lanes.pollRevisions())
+        repaint (laneRect);
+    if (bay.refreshOverview())
         repaint (waveRect);
-    }
 
     if (! pitchDragging)
     {
@@ -87,6 +77,7 @@ void QOREditor::timerCallback()
     }
 
     repaintChanged();
+    repaintViews();
 }
 
 // Repaints only the areas whose painted values changed since they were last

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "clipbay/ClipBay.h"
 #include "editor/EditorLayout.h"
 #include "editor/Lcd.h"
 #include "editor/QORLookAndFeel.h"
@@ -13,6 +14,7 @@
 #include "editor/controls/ScrubTick.h"
 #include "editor/controls/TypeInKnob.h"
 #include "export/DragChip.h"
+#include "lanes/LaneEditor.h"
 #include "lanes/MotionChip.h"
 #include "plugin/PluginProcessor.h"
 
@@ -45,8 +47,17 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    // Files: audio becomes the clip, a moves file loads the lanes.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override { return qor::isClipBayDrop (files); }
+    void fileDragEnter (const juce::StringArray&, int, int) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray& files, int, int) override;
+
+    // The lane graph takes presses inside it; the clip bay gets the rest.
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
 
     void toggleMotionPanel();
     void applyScale (float scale);
@@ -62,11 +73,13 @@ public:
     void startUpdateCheck();
     static void openBrightfenCenter();
 
-    // Lane and clip-bay hooks, drawn inside the painting order.
-    void drawWave (juce::Graphics&) {}
-    void drawMotion (juce::Graphics&) {}
+    // The clip bay and the lane graph, drawn inside the painting order.
+    void drawWave (juce::Graphics& g) { bay.paint (g, viewLook().colours(), lnf.courier (12.0f, true)); }
+    void drawMotion (juce::Graphics& g) { lanes.paint (g, viewLook().colours(), lnf.courier (9.0f, false)); }
     void refreshRangeBox();
-    void loadPts() {}
+    void loadPts() { lanes.lanes.loadPts(); }
+    // The palette and fonts, for the parts that paint with them.
+    qor::ViewLook viewLook() const;
 
     // Draws a knob caption (upper-cased, centred).
     void label (juce::Graphics&, juce::Rectangle<int>, const juce::String&);
@@ -95,6 +108,7 @@ private:
     void setAccessibleNames();
     void showSlopeLadder (juce::TextButton&, const char* paramId);
     void repaintChanged();
+    void repaintViews();
     Shown shownNow() const;
     void paintReadouts (juce::Graphics&, const Shown&);
     void paintFooter (juce::Graphics&);
@@ -115,20 +129,18 @@ private:
     juce::TextButton ips30Btn { "30" }, ips15Btn { "15" }, ips75Btn { "7.5" };
     TypeInKnob satKnob, compKnob;
     FlavorSwitch flavorSwitch { *this };
-    DragChip dragChip;
+    DragChip dragChip { proc };
     juce::Rectangle<int> waveRect, laneRect;
-    std::vector<float> overview;
-    int overviewGen = -1;
+    qor::ClipBay bay { proc };
+    qor::LaneEditor lanes { proc };
     bool motionOpen = true;
-    int laneView = 0;
     juce::ComboBox gridBox, snapBox, rangeBox;
-    int laneGrid = 3, laneSnap = 0, laneRangeMo = 3, laneRangePi = 3;
     std::atomic<bool> updateAvailable { false };
     juce::String latestVersion;
     DiscBtn panelDisc { *this };
     juce::TextButton clipClrBtn { "CLR" }, motionTabBtn { "MOTION" }, pitchTabBtn { "PITCH" }, laneClrBtn { "CLR" };
     LedBtn motionLed, pitchLed;
-    MotionChip motionChip;
+    MotionChip motionChip { proc, lanes.lanes };
     juce::TextButton hintBtn { "?" };
     std::unique_ptr<HintWindow> hintWindow;
     bool stepDials = true;
@@ -154,8 +166,8 @@ private:
 
     // Timer state: what was last asked to be painted, so only changes repaint.
     int lastTapeMode = -1;
-    int laneStamp = 0;
-    bool laneChangeOwn = false;
+    juce::String lastBay, lastLanes;
+    float lastBayPlayX = -1.0f, lastLanePlayX = -1.0f;
     bool pitchDragging = false;
     bool recLit = false;
     std::unique_ptr<Shown> lastShown;

@@ -1,13 +1,12 @@
 #include "editor/SettingsMenu.h"
 
+#include "editor/EditorSettings.h"
+
 #include <cmath>
 
 namespace qor
 {
-namespace
-{
-constexpr double kZoomFactors[] = { 0.75, 0.9, 1.0, 1.25, 1.5 };
-}
+using ui::kZoomFactors;
 
 double zoomFactorForItem (int id) noexcept
 {
