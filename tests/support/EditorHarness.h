@@ -47,8 +47,12 @@ public:
     const qor::ui::EditorLayout& layout() const { return ed.layout; }
     juce::Rectangle<int> waveRect() const { return ed.waveRect; }
     juce::Rectangle<int> laneRect() const { return ed.laneRect; }
-    int laneGrid() const { return ed.laneGrid; }
-    int laneRangeMo() const { return ed.laneRangeMo; }
+    int laneGrid() const { return ed.lanes.gridIndex; }
+    int laneRangeMo() const { return ed.lanes.lanes.laneRange[0]; }
+    qor::ClipBay& bay() { return ed.bay; }
+    qor::LaneEditor& lanes() { return ed.lanes; }
+    DragChip& dragChip() { return ed.dragChip; }
+    MotionChip& motionChip() { return ed.motionChip; }
     juce::Component* component (const char* name)
     {
         for (auto* c : ed.getChildren())
