@@ -18,15 +18,19 @@ void QOREditor::applyTypedText (const juce::String& text)
         writeParam (proc.apvts, "speed", (float) *speed);
 }
 
-float QOREditor::zoom() const noexcept
-{
-    return getTransform().mat00;
-}
-
+// The zoom goes through the editor's scale factor, which the framework
+// expects to own the editor's transform (hosts set theirs there too).
 void QOREditor::applyScale (float scale)
 {
-    setTransform (juce::AffineTransform::scale ((float) juce::jlimit (kZoomMin, kZoomMax, (double) scale)));
+    zoomFactor = (float) juce::jlimit (kZoomMin, kZoomMax, (double) scale);
+    juce::AudioProcessorEditor::setScaleFactor (hostScale * zoomFactor);
     setSize (kEditorWidth, motionOpen ? kHeightOpen : kHeightClosed);
+}
+
+void QOREditor::setScaleFactor (float hostFactor)
+{
+    hostScale = hostFactor;
+    applyScale (zoomFactor);
 }
 
 void QOREditor::toggleMotionPanel()

@@ -96,7 +96,8 @@ void Lcd::mouseDoubleClick (const juce::MouseEvent& e)
     entry.setText (st ? juce::String (speedToSemitones (speed), 2) : juce::String (speed, 1), false);
     entry.setVisible (true);
     entry.toFront (false);
-    entry.grabKeyboardFocus();
+    if (isShowing())
+        entry.grabKeyboardFocus();
 }
 } // namespace qor::ui
 

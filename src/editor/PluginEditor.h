@@ -61,8 +61,10 @@ public:
 
     void toggleMotionPanel();
     void applyScale (float scale);
+    // The host's own scale factor; the zoom is applied on top of it.
+    void setScaleFactor (float hostFactor) override;
     bool isMotionOpen() const noexcept { return motionOpen; }
-    float zoom() const noexcept;
+    float zoom() const noexcept { return zoomFactor; }
 
     void nudgeSpeed (int direction);
     void applyTypedText (const juce::String& text);
@@ -169,6 +171,7 @@ private:
     juce::String lastBay, lastLanes;
     float lastBayPlayX = -1.0f, lastLanePlayX = -1.0f;
     bool pitchDragging = false;
+    float zoomFactor = 1.0f, hostScale = 1.0f;
     bool recLit = false;
     std::unique_ptr<Shown> lastShown;
     Lcd::Shown lastLcd;

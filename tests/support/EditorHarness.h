@@ -2,6 +2,8 @@
 
 // A real processor with its editor, painted headless, and synthesized mouse
 // and key input for the editor's components.
+#include "editor/EditorHints.h"
+#include "editor/EditorMath.h"
 #include "editor/PluginEditor.h"
 #include "editor/ParamAccess.h"
 
@@ -86,6 +88,21 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> p, juce::M
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), mods,
                              juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
                              downAt.toFloat(), now, clicks, dragged);
+}
+
+// Lets posted messages (a text field's return and escape keys) arrive.
+inline void deliverMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+// A press and release in the middle of a button.
+inline void clickButton (juce::Button& b)
+{
+    const auto centre = b.getLocalBounds().getCentre();
+    juce::Component& c = b;
+    c.mouseDown (mouseAt (b, centre));
+    c.mouseUp (mouseAt (b, centre, {}, 1, centre));
 }
 
 inline juce::Image snapshot (juce::Component& c, float scale = 1.0f)

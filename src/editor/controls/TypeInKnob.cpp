@@ -38,7 +38,8 @@ void TypeInKnob::mouseDoubleClick (const juce::MouseEvent&)
     entry.setText (juce::String (getValue(), 2), false);
     entry.setVisible (true);
     entry.toFront (false);
-    entry.grabKeyboardFocus();
+    if (isShowing())
+        entry.grabKeyboardFocus();
 }
 
 void TypeInKnob::resized()
