@@ -125,6 +125,7 @@ TEST_F (EditorViews, TheSnapshotShowsTheWaveformAndThePoints)
     const auto before = qor::test::snapshot (*editor);
     proc.loadClipBuffer (qortest::stereoSines (4 * 48000, 48000.0), 48000.0);
     press (parts->laneRect().getCentre().translated (0, -20));
+    set ("motion", 1.0f);   // a lit lane is drawn in its colour
     editor->refresh();
     const auto after = qor::test::snapshot (*editor);
     EXPECT_GT (count (after, parts->waveRect(), editor->lnf.accent), 10 * count (before, parts->waveRect(), editor->lnf.accent) + 100);
