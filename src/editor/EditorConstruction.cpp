@@ -13,7 +13,10 @@ QOREditor::QOREditor (QORProcessor& p) : juce::AudioProcessorEditor (p), proc (p
 {
     setLookAndFeel (&lnf);
     lnf.setSkin (settings().getProperty ("skin", 0));
-    sealImage = juce::ImageCache::getFromMemory (BinaryData::BrightfenSeal_png, BinaryData::BrightfenSeal_pngSize);
+    // Decoded per editor rather than through the framework's image cache, whose
+    // purge timer would outlive the editor and stop on whatever thread the
+    // host unloads the plug-in from.
+    sealImage = juce::ImageFileFormat::loadFrom (BinaryData::BrightfenSeal_png, BinaryData::BrightfenSeal_pngSize);
 
     addAndMakeVisible (lcd);
     buildParameterBoxes();
@@ -75,6 +78,7 @@ QOREditor::QOREditor (QORProcessor& p) : juce::AudioProcessorEditor (p), proc (p
 QOREditor::~QOREditor()
 {
     proc.scrubDir.store (0);
+    stopTimer();
     setLookAndFeel (nullptr);
 }
 

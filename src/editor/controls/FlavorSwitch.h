@@ -12,6 +12,7 @@ class FlavorSwitch : public juce::Component, public juce::SettableTooltipClient,
 {
 public:
     explicit FlavorSwitch (QOREditor& e);
+    ~FlavorSwitch() override { stopTimer(); }
 
     static juce::Colour flavorColour (int flavor, const juce::Colour& amber, const juce::Colour& highlight);
 
