@@ -132,6 +132,21 @@ TEST_F (EditorViews, TheSnapshotShowsTheWaveformAndThePoints)
     EXPECT_GT (count (after, parts->laneRect(), editor->lnf.amber), count (before, parts->laneRect(), editor->lnf.amber) + 20);
 }
 
+TEST_F (EditorViews, AnAnnouncedUpdateLightsTheDotOnTheSettingsButton)
+{
+    const auto button = parts->menuButton();
+    const juce::Point<int> dot (button.getRight() - 4, button.getY() + 4);
+    auto amberAtDot = [&]
+    {
+        const auto c = qor::test::snapshot (*editor).getPixelAt (dot.x, dot.y);
+        const auto a = editor->lnf.amber;
+        return std::abs (c.getRed() - a.getRed()) + std::abs (c.getGreen() - a.getGreen()) + std::abs (c.getBlue() - a.getBlue()) < 30;
+    };
+    EXPECT_FALSE (amberAtDot());
+    parts->announceUpdate ("2.11.0");
+    EXPECT_TRUE (amberAtDot());
+}
+
 TEST_F (EditorViews, TheExportCardAppearsWithAClip)
 {
     auto cardPixels = [this] { return qor::test::snapshot (parts->dragChip()).getPixelAt (46, 14).getAlpha(); };

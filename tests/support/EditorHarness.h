@@ -54,6 +54,14 @@ public:
     qor::ClipBay& bay() { return ed.bay; }
     qor::LaneEditor& lanes() { return ed.lanes; }
     DragChip& dragChip() { return ed.dragChip; }
+    // What the update check's answer does when it reaches the message thread.
+    void announceUpdate (const juce::String& version)
+    {
+        ed.latestVersion = version;
+        ed.updateAvailable.store (true);
+        ed.repaint();
+    }
+    juce::Rectangle<int> menuButton() const { return ed.menuBtn.getBounds(); }
     MotionChip& motionChip() { return ed.motionChip; }
     juce::Component* component (const char* name)
     {
