@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P (
                        ArgsCase { "transport stop", "in.wav -o o.wav --clip c.wav --transport stop", false, "--transport" },
                        ArgsCase { "export", "in.wav -o o.wav --learn 1:3 --export e.wav --moves m.qormo", true, "" },
                        ArgsCase { "export without clip", "in.wav -o o.wav --export e.wav", false, "needs a clip" },
+                       ArgsCase { "trim", "in.wav -o o.wav --learn 1:5 --trim 0.5:2", true, "" },
+                       ArgsCase { "trim backwards", "in.wav -o o.wav --learn 1:5 --trim 2:1", false, "--trim" },
+                       ArgsCase { "trim without colon", "in.wav -o o.wav --learn 1:5 --trim 2", false, "--trim" },
+                       ArgsCase { "playhead", "--clip c.wav --snapshot s.png --playhead 0.4", true, "" },
+                       ArgsCase { "playhead past the end", "--clip c.wav --snapshot s.png --playhead 1.5", false, "--playhead" },
                        ArgsCase { "moves through the VST3", "in.wav -o o.wav --moves m.qormo --vst3 x.vst3", false, "in-process" }));
 
 TEST (RenderArgs, KeepSettingsInOrder)

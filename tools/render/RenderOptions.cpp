@@ -48,6 +48,8 @@ juce::String renderUsage()
            "  --scale S          the snapshot's zoom, 0.75 to 1.5 (default 1)\n"
            "  --skin NAME        the snapshot's skin: gunmetal or brightfen\n"
            "  --panel open|closed  the snapshot's motion panel\n"
+           "  --playhead F       the snapshot shows the playhead at F (0 to 1) of the clip\n"
+           "  --trim START:END   trim the clip to START..END seconds (before playing or exporting)\n"
            "  --list-params      print the parameters: index, id, name, range or choices, default\n";
 }
 
@@ -207,6 +209,30 @@ ParsedArgs parseRenderArgs (const juce::StringArray& args)
                 return r;
             }
             o.snapshotPanel = v == "open" ? 1 : 0;
+        }
+        else if (a == "--trim")
+        {
+            if (! value (v)) return r;
+            const auto parts = juce::StringArray::fromTokens (v, ":", "");
+            double from = 0.0, to = 0.0;
+            if (parts.size() != 2 || ! parseNumber (parts[0], from) || ! parseNumber (parts[1], to) || from < 0.0 || to <= from)
+            {
+                r.error = "--trim takes START:END in seconds into the clip with END after START, not '" + v + "'";
+                return r;
+            }
+            o.trim = true;
+            o.trimStart = from;
+            o.trimEnd = to;
+        }
+        else if (a == "--playhead")
+        {
+            if (! value (v)) return r;
+            if (! parseNumber (v, number) || number <= 0.0 || number > 1.0)
+            {
+                r.error = "--playhead takes a place in the clip above 0 and up to 1, not '" + v + "'";
+                return r;
+            }
+            o.snapshotPlayhead = number;
         }
         else if (a == "--vst3")
         {

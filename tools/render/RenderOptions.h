@@ -24,6 +24,9 @@ struct RenderOptions
     double snapshotScale = 1.0;
     int snapshotSkin = -1;      // -1 as stored, 0 gunmetal, 1 brightfen
     int snapshotPanel = -1;     // -1 as stored, 0 closed, 1 open
+    double snapshotPlayhead = 0.0;  // --playhead: where the snapshot shows it, 0 none
+    bool trim = false;          // --trim START:END, seconds into the clip
+    double trimStart = 0.0, trimEnd = 0.0;
     int bits = 0;   // 0: the output type's default; 16, 24, or 32 (float)
 };
 

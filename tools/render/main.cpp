@@ -129,10 +129,30 @@ juce::AudioBuffer<float> audition (QORProcessor& engine, qor::TimelineHost& host
 int snapshotOf (QORProcessor& engine, const qor::RenderOptions& o)
 {
     juce::String error;
+    if (o.snapshotPlayhead > 0.0)
+        engine.playFrac.store ((float) o.snapshotPlayhead);
     const qor::SnapshotOptions look { o.snapshotScale, o.snapshotSkin, o.snapshotPanel };
     if (! qor::writeEditorSnapshot (engine, look, o.snapshot, error))
         return fail (error);
     report ("painted the editor into " + o.snapshot.getFullPathName());
+    return 0;
+}
+
+// Applies --trim to the clip; the processor keeps regions of 50 ms or more.
+int applyTrim (QORProcessor& engine, const qor::RenderOptions& o)
+{
+    if (! o.trim)
+        return 0;
+    if (engine.hasClip.load() == 0)
+        return fail ("--trim needs a clip: give --learn or --clip");
+    const double rate = engine.clipRate();
+    const auto start = (int64_t) std::llround (o.trimStart * rate), end = (int64_t) std::llround (o.trimEnd * rate);
+    engine.setTrim (start, end);
+    if (engine.trimStart.load() != start)
+        return fail ("--trim " + juce::String (o.trimStart) + ":" + juce::String (o.trimEnd)
+                     + " does not fit the clip (" + juce::String (engine.clipSeconds.load(), 3) + " s, at least 50 ms kept)");
+    engine.rebuildBasisIfNeeded();
+    report ("trimmed the clip to " + juce::String (o.trimStart) + " ... " + juce::String (o.trimEnd) + " s");
     return 0;
 }
 
@@ -215,6 +235,8 @@ int run (const juce::StringArray& args)
             params[index]->setValueNotifyingHost (value);
         if (const int failed = prepareClipAndMoves (engine, o))
             return failed;
+        if (const int failed = applyTrim (engine, o))
+            return failed;
         return snapshotOf (engine, o);
     }
 
@@ -287,6 +309,8 @@ int run (const juce::StringArray& args)
     if (o.learn && ! learnSection (engine, host, learnOptions, rate))
         return fail ("nothing was learned between " + juce::String (o.learnStart) + " s and "
                      + juce::String (o.learnEnd) + " s (no audible input, or less than 0.2 s)");
+    if (const int failed = applyTrim (engine, o))
+        return failed;
 
     juce::int64 written = 0;
     if (o.output == juce::File())
