@@ -10,7 +10,7 @@ PACKAGES=(
     libxinerama-dev libxcursor-dev libxext-dev libcurl4-openssl-dev
     libflac-dev libvorbis-dev libogg-dev libfftw3-dev
     fonts-courier-prime
-    xvfb xauth openbox x11-utils
+    xvfb xauth openbox x11-utils x11-apps
     libgtest-dev libbenchmark-dev
     fluidsynth timgm6mb-soundfont lame sox espeak-ng librubberband-dev
 )
