@@ -5,6 +5,7 @@
 #include "editor/EditorHints.h"
 #include "editor/EditorMath.h"
 #include "editor/PluginEditor.h"
+#include "host/RepaintRecorder.h"
 #include "editor/ParamAccess.h"
 
 #include <gtest/gtest.h>
@@ -60,20 +61,7 @@ public:
     }
 };
 
-// Records the areas a component asks to be repainted, in its own coordinates.
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { all = true; return false; }
-    bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return false; }
-    void releaseResources() override {}
-
-    bool nothing() const { return ! all && areas.isEmpty(); }
-    void clear() { all = false; areas.clear(); }
-    bool all = false;
-    juce::RectangleList<int> areas;
-};
+using qor::RepaintRecorder;
 
 namespace qor::test
 {
