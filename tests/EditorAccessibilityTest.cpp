@@ -60,3 +60,26 @@ TEST_F (EditorAccess, CustomControlsTellTheirValues)
     EXPECT_FALSE (editor->isMotionOpen());
 }
 } // namespace
+
+namespace
+{
+TEST_F (EditorAccess, CustomControlsAnswerKeys)
+{
+    const juce::KeyPress up (juce::KeyPress::upKey), down (juce::KeyPress::downKey), space (juce::KeyPress::spaceKey);
+    set ("unit", 0.0f);
+    set ("speed", 10.0f);
+    EXPECT_TRUE (parts->lcd().keyPressed (up));
+    EXPECT_NEAR (raw ("speed"), 15.0f, 0.01f);
+    set ("tapemode", 0.0f);
+    parts->flavorSwitch().keyPressed (down);
+    parts->flavorSwitch().keyPressed (down);
+    parts->flavorSwitch().keyPressed (down);
+    EXPECT_EQ (raw ("tapemode"), 2.0f);
+    set ("scrub", 1.0f);
+    parts->scrubTick().keyPressed (up);
+    EXPECT_GT (raw ("scrub"), 1.0f);
+    EXPECT_FALSE (parts->scrubTick().keyPressed (space));
+    EXPECT_TRUE (parts->component ("Motion panel")->keyPressed (space));
+    EXPECT_FALSE (editor->isMotionOpen());
+}
+} // namespace

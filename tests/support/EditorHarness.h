@@ -4,6 +4,7 @@
 // and key input for the editor's components.
 #include "editor/EditorHints.h"
 #include "editor/EditorMath.h"
+#include "editor/EditorShown.h"
 #include "editor/PluginEditor.h"
 #include "host/RepaintRecorder.h"
 #include "editor/ParamAccess.h"
@@ -47,6 +48,8 @@ public:
     bool hintsShown() const { return ed.hintWindow != nullptr; }
     juce::String tipAt (juce::Point<int> p) { return ed.hintWindow != nullptr ? ed.hintWindow->tipAt (p) : juce::String(); }
     bool stepDials() const { return ed.stepDials; }
+    // The texts and the sidechain word's colour the editor paints itself.
+    QOREditor::Shown painted() const { return ed.shownNow(); }
     const qor::ui::EditorLayout& layout() const { return ed.layout; }
     juce::Rectangle<int> waveRect() const { return ed.waveRect; }
     juce::Rectangle<int> laneRect() const { return ed.laneRect; }
