@@ -85,3 +85,68 @@ TEST_F (EditorFrameTest, BayAndLaneTipsFollowTheClipAndThePanel)
     EXPECT_EQ (parts->tipAt (lane), "");
 }
 } // namespace
+
+namespace
+{
+// Captions and read-outs as painted (before the caption's upper-casing).
+TEST_F (EditorFrameTest, CaptionsAndReadouts)
+{
+    const struct { const char* id; float value; int caption; const char* text; } captions[] = {
+        { "glide", 0.004f, 2, "glide" }, { "glide", 0.5f, 2, "glide 0.5s" }, { "glide", 2.0f, 2, "glide 2s" },
+        { "out", -0.04f, 4, "out" }, { "out", 1.5f, 4, "out +1.5db" }, { "mix", 80.0f, 3, "mix 80%" },
+    };
+    for (const auto& c : captions)
+    {
+        set (c.id, c.value);
+        EXPECT_EQ (parts->painted().captions[c.caption], c.text) << c.id << " " << c.value;
+    }
+    set ("mode", 0.0f);
+    set ("pitch", 3.0f);
+    editor->refresh();
+    EXPECT_EQ (parts->painted().captions[1], "pitch +3st");
+
+    set ("locut", 21.0f);
+    set ("hicut", 12345.0f);
+    EXPECT_EQ (parts->painted().lowCut, "--");
+    EXPECT_EQ (parts->painted().highCut, "12.3k");
+    set ("locut", 22.0f);
+    EXPECT_EQ (parts->painted().lowCut, "22Hz");
+    set ("scthresh", -17.6f);
+    EXPECT_EQ (parts->painted().thresh, "THRESH -18dB");
+}
+
+TEST_F (EditorFrameTest, SidechainWordBrightensWithTheDucker)
+{
+    EXPECT_EQ (juce::Colour (parts->painted().scWordColour), editor->lnf.textDim.withAlpha (0.45f));
+    set ("scdrive", 1.0f);
+    proc.duckLevel.store (0.0f);
+    EXPECT_EQ (juce::Colour (parts->painted().scWordColour), editor->lnf.highlight.withAlpha (0.55f));
+    proc.duckLevel.store (1.0f);
+    EXPECT_EQ (juce::Colour (parts->painted().scWordColour), editor->lnf.highlight);
+    proc.duckLevel.store (0.0f);
+}
+
+TEST_F (EditorFrameTest, CourierPrimeAtTheAskedHeight)
+{
+    for (const bool bold : { false, true })
+    {
+        const auto font = editor->lnf.courier (13.0f, bold);
+        EXPECT_TRUE (font.getTypefacePtr()->getName().startsWith ("Courier Prime")) << font.getTypefacePtr()->getName();
+        EXPECT_FLOAT_EQ (font.getHeight(), 13.0f);
+    }
+    // The bold face puts down more ink.
+    const auto ink = [this] (bool bold) {
+        juce::Image image (juce::Image::ARGB, 200, 40, true);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.setFont (editor->lnf.courier (24.0f, bold));
+        g.drawText ("QO-R WAVE", 0, 0, 200, 40, juce::Justification::centred, false);
+        int sum = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x)
+                sum += image.getPixelAt (x, y).getAlpha();
+        return sum;
+    };
+    EXPECT_GT (ink (true), ink (false) * 5 / 4);
+}
+} // namespace

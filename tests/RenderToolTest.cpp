@@ -65,7 +65,17 @@ INSTANTIATE_TEST_SUITE_P (
                        ArgsCase { "trim without colon", "in.wav -o o.wav --learn 1:5 --trim 2", false, "--trim" },
                        ArgsCase { "playhead", "--clip c.wav --snapshot s.png --playhead 0.4", true, "" },
                        ArgsCase { "playhead past the end", "--clip c.wav --snapshot s.png --playhead 1.5", false, "--playhead" },
-                       ArgsCase { "moves through the VST3", "in.wav -o o.wav --moves m.qormo --vst3 x.vst3", false, "in-process" }));
+                       ArgsCase { "moves through the VST3", "in.wav -o o.wav --moves m.qormo --vst3 x.vst3", false, "in-process" },
+                       ArgsCase { "snapshot alone", "--snapshot s.png", true, "" },
+                       ArgsCase { "snapshot of a state", "--snapshot s.png --scale 1.5 --skin brightfen --panel closed "
+                                                         "--clip c.wav --set speed=50", true, "" },
+                       ArgsCase { "snapshot after a render", "in.wav -o o.wav --learn 1:2 --snapshot s.png", true, "" },
+                       ArgsCase { "snapshot learn without input", "--snapshot s.png --learn 1:2", false, "input file" },
+                       ArgsCase { "snapshot not png", "--snapshot s.jpg", false, ".png" },
+                       ArgsCase { "snapshot scale", "--snapshot s.png --scale 2", false, "--scale" },
+                       ArgsCase { "snapshot skin", "--snapshot s.png --skin pink", false, "--skin" },
+                       ArgsCase { "snapshot panel", "--snapshot s.png --panel half", false, "--panel" },
+                       ArgsCase { "snapshot through the VST3", "in.wav --snapshot s.png --vst3 x.vst3", false, "in-process" }));
 
 TEST (RenderArgs, KeepSettingsInOrder)
 {
@@ -185,6 +195,36 @@ protected:
         return a.audio;
     }
 };
+
+// The editor painted headless: the picture's size follows zoom and panel,
+// its colours the skin, and it combines with a learn and a render.
+TEST_F (RenderToolFiles, PaintsTheEditorIntoAPng)
+{
+    juce::TemporaryFile png (".png");
+    const struct { const char* scale; const char* skin; const char* panel; int w, h; juce::uint32 bottom; } cases[] = {
+        { "1", "gunmetal", "open", 640, 700, 0xff121417 },
+        { "1.5", "brightfen", "open", 960, 1050, 0xff14263c },
+        { "0.75", "brightfen", "closed", 480, 474, 0xff14263c },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = runTool ({ "--snapshot", png.getFile().getFullPathName(), "--scale", c.scale, "--skin", c.skin,
+                                  "--panel", c.panel, "--set", "speed=50", "-q" });
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        const auto image = juce::ImageFileFormat::loadFrom (png.getFile());
+        ASSERT_TRUE (image.isValid()) << c.scale;
+        EXPECT_EQ (image.getWidth(), c.w);
+        EXPECT_EQ (image.getHeight(), c.h);
+        const auto bottom = image.getPixelAt (image.getWidth() - 8, image.getHeight() - 1);
+        EXPECT_LE (std::abs (bottom.getRed() - juce::Colour (c.bottom).getRed())
+                       + std::abs (bottom.getBlue() - juce::Colour (c.bottom).getBlue()), 6) << c.skin;
+    }
+    const auto r = runTool ({ in.getFile().getFullPathName(), "-o", out.getFile().getFullPathName(), "--learn", "0.1:0.4",
+                              "--snapshot", png.getFile().getFullPathName(), "-q" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_TRUE (juce::ImageFileFormat::loadFrom (png.getFile()).isValid());
+    EXPECT_EQ (rendered().getNumSamples(), track.getNumSamples());
+}
 
 TEST_F (RenderToolFiles, PassesTheTrackThroughWithDefaults)
 {

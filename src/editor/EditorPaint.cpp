@@ -70,17 +70,22 @@ juce::Rectangle<int> QOREditor::ipsCaptionBox() const
     return { ips30Btn.getX(), ips30Btn.getBottom() - 1, ips75Btn.getRight() - ips30Btn.getX(), 10 };
 }
 
-void QOREditor::paint (juce::Graphics& g)
+// The layer that changes only with the skin, the window size and the
+// pixel scale: background, glow, panels, title, seal and the footer's
+// fixed texts. It is drawn once into an image at the device's resolution
+// and copied on every paint.
+void QOREditor::paintBackdrop (juce::Graphics& g)
 {
-    const auto v = shownNow();
     const auto& l = layout;
     const float W = (float) getWidth(), H = (float) getHeight();
 
     g.setGradientFill (juce::ColourGradient (lnf.bgTop, 0.0f, 0.0f, lnf.bgBottom, 0.0f, H, false));
     g.fillAll();
+    // Past its radius the glow is fully transparent: only its square is filled.
+    const juce::Rectangle<float> glowArea (W / 2 - 260.0f, 40.0f - 260.0f, 520.0f, 520.0f);
     g.setGradientFill (juce::ColourGradient (lnf.glow.withAlpha (0.85f), W / 2, 40.0f,
                                              lnf.glow.withAlpha (0.0f), W / 2, 300.0f, true));
-    g.fillAll();
+    g.fillRect (glowArea.getIntersection (getLocalBounds().toFloat()).getSmallestIntegerContainer());
 
     drawPanel (g, lnf, l.shapePanel, "SHAPE");
     drawPanel (g, lnf, l.motionPanel, "MOTION");
@@ -94,16 +99,38 @@ void QOREditor::paint (juce::Graphics& g)
         g.drawImage (sealImage, l.seal.toFloat(), juce::RectanglePlacement::stretchToFit);
         g.setOpacity (1.0f);
     }
+    paintFooter (g);
+}
+
+void QOREditor::paint (juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const BackdropKey key { lnf.bgTop.getARGB(), getWidth(), getHeight(), scale };
+    if (! backdrop.isValid() || ! (key == backdropKey))
+    {
+        backdropKey = key;
+        backdrop = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (getWidth() * scale)),
+                                juce::jmax (1, juce::roundToInt (getHeight() * scale)), true);
+        juce::Graphics layer (backdrop);
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        paintBackdrop (layer);
+    }
+    g.setOpacity (1.0f);   // images are drawn at the context's opacity
+    if (scale == 1.0f)
+        g.drawImageAt (backdrop, 0, 0);
+    else
+        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / scale));
 
     drawWave (g);
     drawMotion (g);
 
+    const auto v = shownNow();
+    const auto& l = layout;
     const juce::Rectangle<int> knobs[] = { l.speedKnob, l.pitchKnob, l.glideKnob, l.mixKnob, l.outKnob };
     for (int i = 0; i < 5; ++i)
         label (g, captionBox (knobs[i]), v.captions[i]);
 
     paintReadouts (g, v);
-    paintFooter (g);
 }
 
 void QOREditor::paintReadouts (juce::Graphics& g, const Shown& v)

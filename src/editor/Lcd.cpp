@@ -85,6 +85,16 @@ void Lcd::mouseDrag (const juce::MouseEvent& e)
     repaint();
 }
 
+bool Lcd::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey)
+    {
+        editor.nudgeSpeed (key == juce::KeyPress::upKey ? 1 : -1);
+        return true;
+    }
+    return false;
+}
+
 void Lcd::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (! (cell.value.contains (e.getPosition()) || cell.unit.contains (e.getPosition())))

@@ -42,6 +42,7 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override { dragging = false; }
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;   // up / down step the value
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:

@@ -114,6 +114,7 @@ private:
     Shown shownNow() const;
     void paintReadouts (juce::Graphics&, const Shown&);
     void paintFooter (juce::Graphics&);
+    void paintBackdrop (juce::Graphics&);
     juce::Rectangle<int> ipsCaptionBox() const;
     juce::ValueTree settings() const { return proc.apvts.state; }
 
@@ -164,6 +165,18 @@ private:
 
     qor::ui::EditorLayout layout;
     juce::Image sealImage;
+    struct BackdropKey
+    {
+        juce::uint32 skin = 0;
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        bool operator== (const BackdropKey& o) const
+        {
+            return skin == o.skin && width == o.width && height == o.height && scale == o.scale;
+        }
+    };
+    BackdropKey backdropKey;
+    juce::Image backdrop;   // the fixed layer at the device's resolution
     bool fileDragOver = false;
 
     // Timer state: what was last asked to be painted, so only changes repaint.

@@ -6,8 +6,17 @@ QORLookAndFeel::QORLookAndFeel()
 {
     faces[0] = juce::Typeface::createSystemTypefaceFor (BinaryData::CourierPrimeRegular_otf,
                                                         (size_t) BinaryData::CourierPrimeRegular_otfSize);
-    faces[1] = juce::Typeface::createSystemTypefaceFor (BinaryData::CourierPrimeBold_otf,
-                                                        (size_t) BinaryData::CourierPrimeBold_otfSize);
+    // The packaged font files name both weights alike (same family and style),
+    // and the glyph cache tells fonts apart by those names only: the bold
+    // weight is copied into a typeface of its own style name so that its
+    // glyphs are not mistaken for the regular ones.
+    const auto bold = juce::Typeface::createSystemTypefaceFor (BinaryData::CourierPrimeBold_otf,
+                                                               (size_t) BinaryData::CourierPrimeBold_otfSize);
+    auto* boldCopy = new juce::CustomTypeface();
+    boldCopy->setCharacteristics (faces[0]->getName(), "Bold", bold->getAscent(), L' ');
+    boldCopy->addGlyphsFromOtherTypeface (*bold, 32, 256 - 32);
+    boldCopy->addGlyphsFromOtherTypeface (*bold, 0x2010, 0x30);   // dashes, quotes, ellipsis
+    faces[1] = boldCopy;
     setSkin (0);
 }
 

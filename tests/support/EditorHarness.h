@@ -4,7 +4,9 @@
 // and key input for the editor's components.
 #include "editor/EditorHints.h"
 #include "editor/EditorMath.h"
+#include "editor/EditorShown.h"
 #include "editor/PluginEditor.h"
+#include "host/RepaintRecorder.h"
 #include "editor/ParamAccess.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,8 @@ public:
     bool hintsShown() const { return ed.hintWindow != nullptr; }
     juce::String tipAt (juce::Point<int> p) { return ed.hintWindow != nullptr ? ed.hintWindow->tipAt (p) : juce::String(); }
     bool stepDials() const { return ed.stepDials; }
+    // The texts and the sidechain word's colour the editor paints itself.
+    QOREditor::Shown painted() const { return ed.shownNow(); }
     const qor::ui::EditorLayout& layout() const { return ed.layout; }
     juce::Rectangle<int> waveRect() const { return ed.waveRect; }
     juce::Rectangle<int> laneRect() const { return ed.laneRect; }
@@ -72,20 +76,7 @@ public:
     }
 };
 
-// Records the areas a component asks to be repainted, in its own coordinates.
-class RepaintRecorder : public juce::CachedComponentImage
-{
-public:
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { all = true; return false; }
-    bool invalidate (const juce::Rectangle<int>& area) override { areas.add (area); return false; }
-    void releaseResources() override {}
-
-    bool nothing() const { return ! all && areas.isEmpty(); }
-    void clear() { all = false; areas.clear(); }
-    bool all = false;
-    juce::RectangleList<int> areas;
-};
+using qor::RepaintRecorder;
 
 namespace qor::test
 {

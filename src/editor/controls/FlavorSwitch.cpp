@@ -29,6 +29,15 @@ void FlavorSwitch::pick (int y)
 void FlavorSwitch::mouseDown (const juce::MouseEvent& e) { pick (e.y); }
 void FlavorSwitch::mouseDrag (const juce::MouseEvent& e) { pick (e.y); }
 
+bool FlavorSwitch::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::upKey && key != juce::KeyPress::downKey)
+        return false;
+    const int now = (int) rawParam (editor.proc.apvts, "tapemode");
+    writeParam (editor.proc.apvts, "tapemode", (float) juce::jlimit (0, 2, now + (key == juce::KeyPress::downKey ? 1 : -1)));
+    return true;
+}
+
 void FlavorSwitch::timerCallback()
 {
     const int now = juce::jlimit (0, 2, (int) rawParam (editor.proc.apvts, "tapemode"));

@@ -27,6 +27,30 @@ void DiscBtn::mouseUp (const juce::MouseEvent& e)
         editor.toggleMotionPanel();
 }
 
+namespace
+{
+bool isPress (const juce::KeyPress& key)
+{
+    return key == juce::KeyPress::spaceKey || key == juce::KeyPress::returnKey;
+}
+} // namespace
+
+bool DiscBtn::keyPressed (const juce::KeyPress& key)
+{
+    if (! isPress (key))
+        return false;
+    editor.toggleMotionPanel();
+    return true;
+}
+
+bool MenuBtn::keyPressed (const juce::KeyPress& key)
+{
+    if (! isPress (key))
+        return false;
+    editor.showSettingsMenu();
+    return true;
+}
+
 MenuBtn::MenuBtn (QOREditor& e) : editor (e)
 {
     setWantsKeyboardFocus (true);

@@ -13,6 +13,7 @@ public:
     explicit DiscBtn (QOREditor& e);
     void paint (juce::Graphics&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;   // space or return presses it
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
@@ -26,6 +27,7 @@ public:
     explicit MenuBtn (QOREditor& e);
     void paint (juce::Graphics&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;   // space or return presses it
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:

@@ -33,6 +33,17 @@ void ScrubTick::mouseDrag (const juce::MouseEvent& e)
     repaint();
 }
 
+bool ScrubTick::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::upKey && key != juce::KeyPress::downKey)
+        return false;
+    // A key step is a 10-unit drag.
+    const float now = rawParam (editor.proc.apvts, "scrub");
+    writeParam (editor.proc.apvts, "scrub", (float) draggedScrub (now, 0, key == juce::KeyPress::upKey ? -10 : 10));
+    repaint();
+    return true;
+}
+
 void ScrubTick::mouseDoubleClick (const juce::MouseEvent&)
 {
     writeParam (editor.proc.apvts, "scrub", 1.2f);

@@ -18,6 +18,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;   // up / down step the value
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
