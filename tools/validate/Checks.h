@@ -30,6 +30,10 @@ void checkTransportSoak (juce::AudioProcessor& p, Report& r, const Options& o);
 // processes, with host scale changes that resize the window.
 void checkEditorWindows (juce::AudioProcessor& p, Report& r, int cycles);
 
+// The product's editor in-process, in a real window: toggling the motion
+// panel and the zoom resize the window.
+void checkEditorResizes (Report& r, int cycles);
+
 // The editor's actions (learn, clips, trim, reverse, own transport, moves,
 // export) fired at random from the message thread while audio runs.
 void checkInProcessSoak (Report& r, const Options& o);

@@ -98,6 +98,7 @@ int main (int argc, char* argv[])
     {
         qorvalidate::checkEditorWindows (p, report, editorCycles);
         instance.reset();
+        qorvalidate::checkEditorResizes (report, std::max (1, editorCycles / 5));
         std::cout << (report.total() - report.failed()) << " passed, " << report.failed() << " failed" << std::endl;
         return report.failed() == 0 ? 0 : 1;
     }
