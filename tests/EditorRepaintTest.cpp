@@ -2,6 +2,7 @@
 // change the areas it asks for, painted over the old picture, give exactly
 // the picture a whole repaint gives.
 #include "support/EditorHarness.h"
+#include "support/Signals.h"
 
 #include <functional>
 
@@ -89,6 +90,17 @@ TEST_F (EditorRepaint, PartialRepaintsMatchAWholeRepaint)
         { "scrub", [this] { set ("scrub", 3.3f); } },
         { "slope and tone mode", [this] { set ("loslope", 4.0f); set ("tonemode", 1.0f); } },
         { "tempo", [this] { proc.hostBpm.store (93.0f); } },
+        { "a clip arrives", [this] { proc.loadClipBuffer (qortest::stereoSines (4 * 48000, 48000.0), 48000.0); } },
+        { "trim", [this] { proc.setTrim (24000, 150000); } },
+        { "playhead", [this] { proc.playFrac.store (0.3f); } },
+        { "playhead moves on", [this] { proc.playFrac.store (0.35f); } },
+        { "motion lane on", [this] { set ("motion", 1.0f); } },
+        { "a move from elsewhere", [this] {
+              for (int i = 0; i < qor::kLaneSize; ++i)
+                  proc.motionLane[(size_t) i].store (6.0f * (float) i / 255.0f);
+              proc.motionLaneRev.fetch_add (1);
+          } },
+        { "the clip goes", [this] { proc.forgetClip(); proc.playFrac.store (0.0f); } },
     };
     for (const auto& [what, change] : changes)
     {

@@ -65,9 +65,9 @@ void QOREditor::timerCallback()
 
     // Another editor of this processor (or a restore) moved the lanes: reload.
     if (lanes.lanes.pollRevisions())
-        repaint (laneRect);
+        repaint (laneRect.expanded (1));
     if (bay.refreshOverview())
-        repaint (waveRect);
+        repaint (waveRect.expanded (1));
 
     if (! pitchDragging)
     {

@@ -102,7 +102,7 @@ void QOREditor::repaintViews()
     if (baySig != lastBay)
     {
         lastBay = baySig;
-        repaint (waveRect.getUnion (layout.bayHeader));
+        repaint (waveRect.getUnion (layout.bayHeader).expanded (1));   // the outline straddles the edge
     }
     const auto span = bay.span();
     const float bayX = hasClip && ! learning && bay.overview.size() >= 2 && playheadShown
@@ -112,6 +112,17 @@ void QOREditor::repaintViews()
         repaintColumn (*this, lastBayPlayX, waveRect);
         repaintColumn (*this, bayX, waveRect);
         lastBayPlayX = bayX;
+    }
+
+    // The chips: the card shows only with a clip; SAVE turns amber with a move
+    // and reads "SAVED" for a while after a save.
+    const auto chipSig = juce::String (hasClip ? 1 : 0) + (dragChip.rendering() ? "r" : "") + "|"
+                         + juce::String (motionChip.hasMove() ? 1 : 0) + juce::String (motionChip.showsSaved() ? 1 : 0);
+    if (chipSig != lastChips)
+    {
+        lastChips = chipSig;
+        dragChip.repaint();
+        motionChip.repaint();
     }
 
     if (laneRect.isEmpty())
@@ -126,7 +137,7 @@ void QOREditor::repaintViews()
     if (laneSig != lastLanes)
     {
         lastLanes = laneSig;
-        repaint (laneRect);
+        repaint (laneRect.expanded (1));   // the outline straddles the edge
     }
     const auto inner = lanes.inner();
     const float laneX = powered && playheadShown ? inner.ix + inner.iw * (float) playFrac : -1.0f;

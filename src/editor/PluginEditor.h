@@ -181,7 +181,7 @@ private:
 
     // Timer state: what was last asked to be painted, so only changes repaint.
     int lastTapeMode = -1;
-    juce::String lastBay, lastLanes;
+    juce::String lastBay, lastLanes, lastChips;
     float lastBayPlayX = -1.0f, lastLanePlayX = -1.0f;
     bool pitchDragging = false;
     float zoomFactor = 1.0f, hostScale = 1.0f;
