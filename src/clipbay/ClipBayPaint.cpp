@@ -1,9 +1,18 @@
 #include "clipbay/ClipBayPaint.h"
 
+#include <cmath>
+
 namespace qor
 {
 namespace
 {
+// A vertical line of the given thickness, as a rectangle: the same pixels as
+// a drawn line, without building a path for it.
+void verticalLine (juce::Graphics& g, float x, float top, float bottom, float thickness)
+{
+    g.fillRect (juce::Rectangle<float> (x - thickness * 0.5f, top, thickness, bottom - top));
+}
+
 void paintWaveform (juce::Graphics& g, const ClipBayFrame& f, juce::Colour colour)
 {
     const auto& ov = *f.overview;
@@ -11,13 +20,18 @@ void paintWaveform (juce::Graphics& g, const ClipBayFrame& f, juce::Colour colou
     const int columns = (int) ov.size() / 2;
     const float hh = r.getHeight() > 10 ? (float) (r.getHeight() - 10) * 0.5f : 0.0f;
     const float cy = (float) r.getY() + 5.0f + hh;
+    const float step = f.span.iw / (float) columns;
+    // Only the columns inside the area being repainted (a playhead's strip, say).
+    const auto clip = g.getClipBounds();
+    const int first = std::max (0, (int) std::floor (((float) clip.getX() - f.span.ix) / step) - 1);
+    const int last = std::min (columns, (int) std::ceil (((float) clip.getRight() - f.span.ix) / step) + 1);
     g.setColour (colour);
-    for (int i = 0; i < columns; ++i)
+    for (int i = first; i < last; ++i)
     {
-        const float x = ((float) i + 0.5f) * f.span.iw / (float) columns + f.span.ix;
+        const float x = ((float) i + 0.5f) * step + f.span.ix;
         const float top = std::min (cy - 0.5f, cy - ov[(size_t) (2 * i + 1)] * hh);
         const float bottom = std::max (cy + 0.5f, cy - ov[(size_t) (2 * i)] * hh);
-        g.drawLine (x, top, x, bottom, 1.0f);
+        verticalLine (g, x, top, bottom, 1.0f);
     }
 }
 
@@ -35,7 +49,7 @@ void paintTrim (juce::Graphics& g, const ClipBayFrame& f, juce::Colour handleCol
     g.setColour (handleColour);
     for (float hx : { xi, xo })
     {
-        g.drawLine (hx, r.getY() + 1.0f, hx, r.getBottom() - 1.0f, 2.0f);
+        verticalLine (g, hx, r.getY() + 1.0f, r.getBottom() - 1.0f, 2.0f);
         g.fillRect (hx - 3.0f, r.getY() + 1.0f, 6.0f, 5.0f);
         g.fillRect (hx - 3.0f, r.getBottom() - 6.0f, 6.0f, 5.0f);
     }
@@ -72,7 +86,7 @@ void paintClipBay (juce::Graphics& g, const ClipBayFrame& f, const ViewColours& 
         {
             const float px = (float) f.playFrac * f.span.iw + f.span.ix;
             g.setColour (c.amber);
-            g.drawLine (px, r.getY() + 2.0f, px, r.getBottom() - 2.0f, 1.6f);
+            verticalLine (g, px, r.getY() + 2.0f, r.getBottom() - 2.0f, 1.6f);
         }
         return;
     }

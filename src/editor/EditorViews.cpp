@@ -80,10 +80,26 @@ namespace
 // Pixels either side of a playhead line that its repaint covers.
 constexpr int kPlayheadMargin = 3;
 
-void repaintColumn (juce::Component& c, float x, juce::Rectangle<int> area)
+juce::Rectangle<int> column (float x, juce::Rectangle<int> area)
 {
-    if (x >= 0.0f)
-        c.repaint (juce::Rectangle<int> ((int) x - kPlayheadMargin, area.getY(), 2 * kPlayheadMargin + 1, area.getHeight()));
+    if (x < 0.0f)
+        return {};
+    return { (int) x - kPlayheadMargin, area.getY(), 2 * kPlayheadMargin + 1, area.getHeight() };
+}
+
+// The playhead left `from` for `to`: one repaint when the two are close (as
+// while playing), two otherwise.
+void repaintPlayhead (juce::Component& c, float from, float to, juce::Rectangle<int> area)
+{
+    const auto a = column (from, area), b = column (to, area);
+    if (! a.isEmpty() && ! b.isEmpty() && std::abs (from - to) < 24.0f)
+    {
+        c.repaint (a.getUnion (b));
+        return;
+    }
+    for (const auto& r : { a, b })
+        if (! r.isEmpty())
+            c.repaint (r);
 }
 } // namespace
 
@@ -109,8 +125,7 @@ void QOREditor::repaintViews()
                            ? (float) playFrac * span.iw + span.ix : -1.0f;
     if (bayX != lastBayPlayX)
     {
-        repaintColumn (*this, lastBayPlayX, waveRect);
-        repaintColumn (*this, bayX, waveRect);
+        repaintPlayhead (*this, lastBayPlayX, bayX, waveRect);
         lastBayPlayX = bayX;
     }
 
@@ -143,8 +158,7 @@ void QOREditor::repaintViews()
     const float laneX = powered && playheadShown ? inner.ix + inner.iw * (float) playFrac : -1.0f;
     if (laneX != lastLanePlayX)
     {
-        repaintColumn (*this, lastLanePlayX, laneRect);
-        repaintColumn (*this, laneX, laneRect);
+        repaintPlayhead (*this, lastLanePlayX, laneX, laneRect);
         lastLanePlayX = laneX;
     }
 }

@@ -4,13 +4,14 @@
 
 namespace qor
 {
-juce::Path lanePath (const LaneRaster& raster, const LaneInner& inner)
+juce::Path lanePath (const LaneRaster& raster, const LaneInner& inner, int first, int last)
 {
     juce::Path p;
-    for (int i = 0; i < kLaneSize; ++i)
+    const int from = std::max (first, 0);
+    for (int i = from; i <= std::min (last, kLaneSize - 1); ++i)
     {
         const juce::Point<float> at { inner.ix + (float) i * inner.iw / 255.0f, inner.yOf (raster[(size_t) i].load()) };
-        if (i == 0)
+        if (i == from)
             p.startNewSubPath (at);
         else
             p.lineTo (at);
@@ -20,9 +21,22 @@ juce::Path lanePath (const LaneRaster& raster, const LaneInner& inner)
 
 namespace
 {
+// Strokes the part of the curve inside the area being repainted (with a
+// margin of a few entries, so the joints and ends there look as in the
+// whole stroke).
 void strokeLane (juce::Graphics& g, const LaneRaster& raster, const LaneInner& inner, float thickness)
 {
-    g.strokePath (lanePath (raster, inner),
+    const auto clip = g.getClipBounds();
+    const float step = inner.iw / 255.0f;
+    int first = 0, last = kLaneSize - 1;
+    if (step > 0.0f)
+    {
+        first = (int) std::floor (((float) clip.getX() - inner.ix) / step) - 3;
+        last = (int) std::ceil (((float) clip.getRight() - inner.ix) / step) + 3;
+    }
+    if (last < 0 || first > kLaneSize - 1)
+        return;
+    g.strokePath (lanePath (raster, inner, first, last),
                   juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
@@ -108,7 +122,7 @@ void paintLaneGraph (juce::Graphics& g, const LaneFrame& f, const ViewColours& c
     {
         const float x = in.ix + in.iw * (float) f.playFrac;
         g.setColour (laneColour.withAlpha (0.8f));
-        g.drawLine (x, r.getY() + 2.0f, x, r.getBottom() - 2.0f, 1.2f);
+        g.fillRect (juce::Rectangle<float> (x - 0.6f, r.getY() + 2.0f, 1.2f, r.getHeight() - 4.0f));
     }
 }
 } // namespace qor

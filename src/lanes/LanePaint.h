@@ -27,6 +27,6 @@ struct LaneFrame
 // `labelFont` is the regular 9.
 void paintLaneGraph (juce::Graphics& g, const LaneFrame& frame, const ViewColours& colours, const juce::Font& labelFont);
 
-// The path through the 256 raster entries as drawn.
-juce::Path lanePath (const LaneRaster& raster, const LaneInner& inner);
+// The path through raster entries first ... last (all 256 by default) as drawn.
+juce::Path lanePath (const LaneRaster& raster, const LaneInner& inner, int first = 0, int last = kLaneSize - 1);
 } // namespace qor
