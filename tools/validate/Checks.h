@@ -26,6 +26,10 @@ void checkAllocations (juce::AudioProcessor& p, Report& r, const juce::String& w
 size_t countAllocations (juce::AudioProcessor& p);
 void checkTransportSoak (juce::AudioProcessor& p, Report& r, const Options& o);
 
+// The editor in a window on the display (none: the check is not run).
+bool haveDisplay();
+void checkEditorWindows (juce::AudioProcessor& p, Report& r, const Options& o, int cycles);
+
 // The editor's actions (learn, clips, trim, reverse, own transport, moves,
 // export) fired at random from the message thread while audio runs.
 void checkInProcessSoak (Report& r, const Options& o);

@@ -10,9 +10,11 @@
 namespace
 {
 constexpr const char* kUsage =
-    "usage: qor-validate PATH.vst3 [--strictness 1..10] [--seed N] [--in-process]\n"
+    "usage: qor-validate PATH.vst3 [--strictness 1..10] [--seed N] [--in-process] [--editor-only]\n"
     "Loads the built plug-in through VST3 hosting and runs the checks a plug-in validator\n"
     "runs; --in-process also soaks the engine in this process with the editor's actions.\n"
+    "With a display, the editor is opened and closed 50 times in a window while audio runs;\n"
+    "--editor-only runs just that (and fails without a display).\n"
     "Exit codes: 0 every check passed, 1 a check failed or the plug-in did not load, 2 bad arguments.\n";
 
 int usage (const juce::String& problem)
@@ -40,7 +42,7 @@ int main (int argc, char* argv[])
     juce::ScopedJuceInitialiser_GUI juceSystem;
     qorvalidate::Options options;
     juce::File plugin;
-    bool inProcess = false;
+    bool inProcess = false, editorOnly = false;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a (argv[i]);
@@ -65,6 +67,8 @@ int main (int argc, char* argv[])
         }
         else if (a == "--in-process")
             inProcess = true;
+        else if (a == "--editor-only")
+            editorOnly = true;
         else if (a.startsWith ("-"))
             return usage ("unknown option " + a);
         else if (plugin == juce::File())
@@ -85,6 +89,18 @@ int main (int argc, char* argv[])
 
     qorvalidate::Report report;
     auto& p = *instance;
+    if (editorOnly)
+    {
+        if (! qorvalidate::haveDisplay())
+        {
+            std::cerr << "qor-validate: --editor-only needs a display (run it under xvfb-run)" << std::endl;
+            return 1;
+        }
+        qorvalidate::checkEditorWindows (p, report, options, 50);
+        instance.reset();
+        std::cout << (report.total() - report.failed()) << " passed, " << report.failed() << " failed" << std::endl;
+        return report.failed() == 0 ? 0 : 1;
+    }
     qorvalidate::checkInfo (p, report);
     qorvalidate::checkParameters (p, report);
     qorvalidate::checkState (p, report, options);
@@ -101,6 +117,10 @@ int main (int argc, char* argv[])
         qorvalidate::checkAllocations (engine, report, "the engine the plug-in runs");
     }
     qorvalidate::checkTransportSoak (p, report, options);
+    if (qorvalidate::haveDisplay())
+        qorvalidate::checkEditorWindows (p, report, options, 50);
+    else
+        std::cout << "SKIP  the editor in a window: no display" << std::endl;
     instance.reset();
     if (inProcess)
         qorvalidate::checkInProcessSoak (report, options);
