@@ -3,13 +3,41 @@
 #include "validate/Checks.h"
 
 #include "host/TimelineHost.h"
+#include "plugin/PluginProcessor.h"
 #include "validate/Signals.h"
 
 #include <atomic>
+#include <cmath>
+#include <iterator>
+#include <vector>
 #include <thread>
 
 namespace qorvalidate
 {
+namespace
+{
+// A project state holding the editor's zoom and panel settings, made by the
+// engine in this process in the plug-in's own state format and wrapped as the
+// framework's VST3 hosting stores a plug-in's component state.
+juce::MemoryBlock stateWithLook (double zoom, bool panelOpen)
+{
+    QORProcessor engine;
+    engine.apvts.state.setProperty ("uiScale", zoom, nullptr);
+    engine.apvts.state.setProperty ("motionOpen", panelOpen, nullptr);
+    juce::MemoryBlock blob;
+    engine.getStateInformation (blob);
+    juce::XmlElement hosted ("VST3PluginState");
+    hosted.createNewChildElement ("IComponent")->addTextElement (blob.toBase64Encoding());
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (hosted, wrapped);
+    return wrapped;
+}
+
+struct Look { double zoom; bool open; int width, height; };
+const Look looks[] = { { 1.0, true, 640, 700 }, { 1.25, false, 800, 790 }, { 0.75, true, 480, 525 },
+                       { 1.5, true, 960, 1050 }, { 0.9, false, 576, 569 } };
+} // namespace
+
 bool haveDisplay()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
@@ -17,7 +45,8 @@ bool haveDisplay()
 
 void checkEditorWindows (juce::AudioProcessor& p, Report& r, const Options& o, int cycles)
 {
-    r.run ("the editor opened and closed " + juce::String (cycles) + " times in a window while audio runs",
+    r.run ("the editor opened and closed " + juce::String (cycles)
+               + " times in a window at five zoom and panel settings while audio runs",
            [&]() -> juce::String
     {
         juce::Random rng (o.seed + 11);
@@ -39,9 +68,18 @@ void checkEditorWindows (juce::AudioProcessor& p, Report& r, const Options& o, i
             }
         });
 
+        std::vector<juce::MemoryBlock> states;
+        for (const auto& look : looks)
+            states.push_back (stateWithLook (look.zoom, look.open));
+
         juce::String problem;
         for (int i = 0; i < cycles && problem.isEmpty(); ++i)
         {
+            // Each opening restores a project with another zoom and panel: the
+            // view must report the size they make.
+            const auto& look = looks[(size_t) i % std::size (looks)];
+            const auto& state = states[(size_t) i % std::size (looks)];
+            p.setStateInformation (state.getData(), (int) state.getSize());
             std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
             if (editor == nullptr)
             {
@@ -55,9 +93,10 @@ void checkEditorWindows (juce::AudioProcessor& p, Report& r, const Options& o, i
             // Let the editor's timers tick and its window paint.
             juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
             const auto w = editor->getWidth(), h = editor->getHeight();
-            if (w != 640 || (h != 700 && h != 632))
-                problem = "the view reported " + juce::String (w) + " x " + juce::String (h) + " at opening "
-                          + juce::String (i + 1);
+            if (std::abs (w - look.width) > 1 || std::abs (h - look.height) > 1)
+                problem = "at zoom " + juce::String (look.zoom) + (look.open ? " (panel open)" : " (panel closed)")
+                          + " the view reported " + juce::String (w) + " x " + juce::String (h) + ", not "
+                          + juce::String (look.width) + " x " + juce::String (look.height);
             window.setVisible (false);
             window.clearContentComponent();
             editor.reset();
