@@ -9,7 +9,7 @@ PACKAGES=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxext-dev libcurl4-openssl-dev
     libflac-dev libvorbis-dev libogg-dev libfftw3-dev
-    fonts-courier-prime xvfb xauth openbox
+    fonts-courier-prime xvfb xauth openbox x11-apps x11-utils imagemagick
     libgtest-dev libbenchmark-dev
     fluidsynth timgm6mb-soundfont lame sox espeak-ng librubberband-dev
 )
