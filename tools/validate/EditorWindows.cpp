@@ -4,11 +4,44 @@
 #include "validate/Checks.h"
 #include "validate/RealWindow.h"
 
+#include "plugin/PluginProcessor.h"
+
 #include <atomic>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 namespace qorvalidate
 {
+namespace
+{
+// A project state holding the editor's zoom and panel settings, made by the
+// engine in this process in the plug-in's own state format and wrapped as the
+// framework's VST3 hosting stores a plug-in's component state.
+juce::MemoryBlock stateWithLook (double zoom, bool panelOpen)
+{
+    QORProcessor engine;
+    engine.apvts.state.setProperty ("uiScale", zoom, nullptr);
+    engine.apvts.state.setProperty ("motionOpen", panelOpen, nullptr);
+    juce::MemoryBlock blob;
+    engine.getStateInformation (blob);
+    juce::XmlElement hosted ("VST3PluginState");
+    hosted.createNewChildElement ("IComponent")->addTextElement (blob.toBase64Encoding());
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (hosted, wrapped);
+    return wrapped;
+}
+
+struct Look
+{
+    double zoom;
+    bool open;
+    int width, height;
+};
+const Look looks[] = { { 1.0, true, 640, 700 }, { 1.25, false, 800, 790 }, { 0.75, true, 480, 525 },
+                       { 1.5, true, 960, 1050 }, { 0.9, false, 576, 569 } };
+} // namespace
+
 void checkEditorWindows (juce::AudioProcessor& p, Report& r, int cycles)
 {
     r.run ("editor opened and closed " + juce::String (cycles) + " times in real windows while audio runs",
@@ -19,9 +52,18 @@ void checkEditorWindows (juce::AudioProcessor& p, Report& r, int cycles)
         if (! p.hasEditor())
             return "the plug-in reports no editor";
 
+        std::vector<juce::MemoryBlock> states;
+        for (const auto& look : looks)
+            states.push_back (stateWithLook (look.zoom, look.open));
+
         AudioThread audio (p);
         for (int cycle = 0; cycle < cycles; ++cycle)
         {
+            // Each opening restores a project with another zoom and panel: the
+            // view must report the size they make.
+            const auto& look = looks[(size_t) cycle % std::size (looks)];
+            const auto& state = states[(size_t) cycle % std::size (looks)];
+            p.setStateInformation (state.getData(), (int) state.getSize());
             std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
             if (editor == nullptr)
                 return "no editor at cycle " + juce::String (cycle);
@@ -29,8 +71,10 @@ void checkEditorWindows (juce::AudioProcessor& p, Report& r, int cycles)
                 HostWindow window (*editor);
                 pump (30);
                 const auto base = editor->getLocalBounds();
-                if (base.getWidth() < 200 || base.getHeight() < 200)
-                    return "the editor's window is " + base.toString() + " at cycle " + juce::String (cycle);
+                if (std::abs (base.getWidth() - look.width) > 1 || std::abs (base.getHeight() - look.height) > 1)
+                    return "at zoom " + juce::String (look.zoom) + (look.open ? " (panel open)" : " (panel closed)")
+                           + " the view reported " + base.toString() + ", not " + juce::String (look.width) + " x "
+                           + juce::String (look.height);
                 if (window.getLocalBounds() != base)
                     return "the host window did not take the editor's size";
 
