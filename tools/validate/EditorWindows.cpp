@@ -89,8 +89,9 @@ void checkEditorWindows (juce::AudioProcessor& p, Report& r, int cycles)
                     if (window.getLocalBounds() != scaled)
                         return "the host window did not follow the view's new size";
                     editor->setScaleFactor (1.0f);
-                    if (waitForResize (*editor, scaled) != base)
-                        return "back at scale 1 the view reported " + editor->getLocalBounds().toString();
+                    const auto back = waitForResize (*editor, scaled);   // within a unit: zoomed sizes round
+                    if (std::abs (back.getWidth() - base.getWidth()) > 1 || std::abs (back.getHeight() - base.getHeight()) > 1)
+                        return "back at scale 1 the view reported " + back.toString() + " (was " + base.toString() + ")";
                 }
             }
             editor.reset();
