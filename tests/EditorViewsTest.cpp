@@ -147,6 +147,37 @@ TEST_F (EditorViews, AnAnnouncedUpdateLightsTheDotOnTheSettingsButton)
     EXPECT_TRUE (amberAtDot());
 }
 
+TEST_F (EditorViews, ZoomAndSkinChosenInTheMenuComeBackWithTheReopenedEditor)
+{
+    editor->applySettingsChoice (104, editor->settingsMenuState());   // 125%
+    editor->applySettingsChoice (402, editor->settingsMenuState());   // Brightfen
+    EXPECT_FLOAT_EQ (editor->zoom(), 1.25f);
+    close();
+    open();
+    EXPECT_FLOAT_EQ (editor->zoom(), 1.25f);
+    EXPECT_TRUE (editor->lnf.secondSkin());
+    EXPECT_TRUE (editor->settingsMenuState().secondSkin);
+    EXPECT_DOUBLE_EQ (editor->settingsMenuState().uiScale, 1.25);
+}
+
+TEST_F (EditorViews, AFactoryMoveChosenInTheMenuLoadsTheLanes)
+{
+    const auto state = editor->settingsMenuState();
+    const int firstFactory = qor::SettingsMenuState::kMovesFirstId + state.moves.saved.size();
+    editor->applySettingsChoice (firstFactory, state);
+    EXPECT_TRUE (motionLaneHoldsACurve());
+    EXPECT_FALSE (parts->lanes().lanes.motPts.empty());
+}
+
+TEST_F (EditorViews, TheDefaultsCanBeSavedAndClearedFromTheMenu)
+{
+    editor->applySettingsChoice (501, editor->settingsMenuState());
+    EXPECT_TRUE (proc.defaultStateFile().existsAsFile());
+    EXPECT_TRUE (editor->settingsMenuState().hasDefault);
+    editor->applySettingsChoice (502, editor->settingsMenuState());
+    EXPECT_FALSE (proc.defaultStateFile().existsAsFile());
+}
+
 TEST_F (EditorViews, TheExportCardAppearsWithAClip)
 {
     auto cardPixels = [this] { return qor::test::snapshot (parts->dragChip()).getPixelAt (46, 14).getAlpha(); };

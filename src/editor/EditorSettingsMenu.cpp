@@ -6,39 +6,48 @@
 
 using namespace qor::ui;
 
+qor::SettingsMenuState QOREditor::settingsMenuState() const
+{
+    qor::SettingsMenuState state;
+    state.updateAvailable = updateAvailable.load();
+    state.latestVersion = latestVersion;
+    state.uiScale = settings().getProperty ("uiScale", 1.0);
+    state.secondSkin = lnf.secondSkin();
+    state.hasDefault = proc.defaultStateFile().existsAsFile();
+    state.moves = qor::movesMenu (qor::SettingsMenuState::kMovesFirstId);
+    return state;
+}
+
 void QOREditor::showSettingsMenu()
 {
-    auto state = std::make_shared<qor::SettingsMenuState>();
-    state->updateAvailable = updateAvailable.load();
-    state->latestVersion = latestVersion;
-    state->uiScale = settings().getProperty ("uiScale", 1.0);
-    state->secondSkin = lnf.secondSkin();
-    state->hasDefault = proc.defaultStateFile().existsAsFile();
-    state->moves = qor::movesMenu (qor::SettingsMenuState::kMovesFirstId);
-
+    auto state = std::make_shared<qor::SettingsMenuState> (settingsMenuState());
     juce::Component::SafePointer<QOREditor> self (this);
-    qor::buildSettingsMenu (*state).showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&menuBtn), [self, state] (int result) {
-            if (self == nullptr)
-                return;
-            qor::SettingsActions actions;
-            actions.openCenter = [] { openBrightfenCenter(); };
-            actions.skin = [self] (int k) { self->setSkin (k); };
-            actions.zoom = [self] (double factor) {
-                self->settings().setProperty ("uiScale", factor, nullptr);
-                self->applyScale ((float) factor);
-            };
-            actions.saveDefault = [self] { self->proc.saveCurrentAsDefault(); };
-            actions.clearDefault = [self] { self->proc.clearDefault(); };
-            actions.move = [self, state] (int id) {
-                if (state->moves.apply (id, self->proc, self->lanes.lanes))
-                {
-                    self->refreshRangeBox();
-                    self->repaint();
-                }
-            };
-            qor::runSettingsChoice (result, *state, actions);
-        });
+    qor::buildSettingsMenu (*state).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuBtn),
+                                                   [self, state] (int result) {
+                                                       if (self != nullptr)
+                                                           self->applySettingsChoice (result, *state);
+                                                   });
+}
+
+void QOREditor::applySettingsChoice (int id, const qor::SettingsMenuState& state)
+{
+    qor::SettingsActions actions;
+    actions.openCenter = [] { openBrightfenCenter(); };
+    actions.skin = [this] (int k) { setSkin (k); };
+    actions.zoom = [this] (double factor) {
+        settings().setProperty ("uiScale", factor, nullptr);
+        applyScale ((float) factor);
+    };
+    actions.saveDefault = [this] { proc.saveCurrentAsDefault(); };
+    actions.clearDefault = [this] { proc.clearDefault(); };
+    actions.move = [this, &state] (int moveId) {
+        if (state.moves.apply (moveId, proc, lanes.lanes))
+        {
+            refreshRangeBox();
+            repaint();
+        }
+    };
+    qor::runSettingsChoice (id, state, actions);
 }
 
 void QOREditor::setSkin (int skin)

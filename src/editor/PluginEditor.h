@@ -6,6 +6,7 @@
 #include "clipbay/ClipBay.h"
 #include "editor/EditorLayout.h"
 #include "editor/Lcd.h"
+#include "editor/SettingsMenu.h"
 #include "editor/QORLookAndFeel.h"
 #include "editor/controls/CutSlider.h"
 #include "editor/controls/FlavorSwitch.h"
@@ -70,6 +71,9 @@ public:
     void applyTypedText (const juce::String& text);
     void updateHints();
     void showSettingsMenu();
+    // What a chosen settings-menu item does (the menu's result handler).
+    void applySettingsChoice (int id, const qor::SettingsMenuState& state);
+    qor::SettingsMenuState settingsMenuState() const;
     void applySkinButtons();
     void setSkin (int skin);   // stores "skin", re-colours everything
     void startUpdateCheck();
