@@ -1,5 +1,7 @@
 #include "dsp/stretch/PhaseVocoderStretch.h"
 
+#include "dsp/stretch/OverlapLevel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +10,7 @@ namespace qor
 namespace
 {
 constexpr float kTwoPi = 6.283185307179586f;
+constexpr float kLeastWeight = 0.05f;
 } // namespace
 
 void PhaseVocoderStretch::configure (int channels, int blockSamples, int intervalSamples, bool splitComputation)
@@ -34,6 +37,8 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     }
     mean /= interval;
     outputScale = (float) (1.0 / (mean * block));
+    weightScale = (float) (1.0 / mean);
+    gainRamp = std::max (1, interval / 4);
 
     fft.setSize (block);
     historySize = block + interval;
@@ -41,6 +46,8 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     history.assign ((size_t) numChannels, std::vector<float> ((size_t) historySize));
     frameHistory.assign (split ? (size_t) numChannels : 0, std::vector<float> ((size_t) historySize));
     accum.assign ((size_t) numChannels, std::vector<float> ((size_t) accumSize));
+    accumMagnitude.assign ((size_t) numChannels, std::vector<float> ((size_t) accumSize));
+    accumWeight.assign ((size_t) accumSize, 0.0f);
     specNow.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     specPrev.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     specOut.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
@@ -65,6 +72,11 @@ void PhaseVocoderStretch::reset()
         std::fill (h.begin(), h.end(), 0.0f);
     for (auto& a : accum)
         std::fill (a.begin(), a.end(), 0.0f);
+    for (auto& a : accumMagnitude)
+        std::fill (a.begin(), a.end(), 0.0f);
+    std::fill (accumWeight.begin(), accumWeight.end(), 0.0f);
+    gainFrom = gainTo = 1.0f;
+    finishedSilent = true;
     std::fill (synthPhase.begin(), synthPhase.end(), 0.0f);
     historyWrite = 0;
     accumRead = 0;
@@ -77,6 +89,8 @@ void PhaseVocoderStretch::reset()
     lastFrameHfc = 0.0f;
     markCount = 0;
     outputCount = 0;
+    seekingSound = false;
+    firstSoundPos = noOnset;
     nextStep = frameSteps();
 }
 
@@ -95,6 +109,9 @@ void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, do
     for (auto& h : history)
         std::fill (h.begin(), h.end(), 0.0f);
     historyWrite = 0;
+    seekingSound = true;
+    firstSoundPos = noOnset;
+    seekOutput = outputCount;
     writeInput (inputs, std::max (0, inputSamples - historySize), inputSamples);
     freshPhases = true;
     silentFrames = 0;
@@ -106,8 +123,18 @@ void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, do
 
 void PhaseVocoderStretch::writeInput (const float* const* inputs, int from, int to) noexcept
 {
-    if (to > from)
-        inputCount += to - from;
+    if (to <= from)
+        return;
+    if (seekingSound)
+        for (int k = from; k < to && seekingSound; ++k)
+            for (int c = 0; c < numChannels; ++c)
+                if (inputs[c][k] != 0.0f)
+                {
+                    firstSoundPos = inputCount + (k - from);
+                    seekingSound = false;
+                    break;
+                }
+    inputCount += to - from;
     from = std::max (from, to - historySize);
     for (int k = from; k < to; ++k)
     {
@@ -138,23 +165,60 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
             else
                 for (int s = 0; s < steps; ++s)
                     frameStep (s);
+            measureFinishedInterval();
         }
         else if (nextStep < steps)
         {
             // Step k is due once (k + 1) / (steps + 1) of the interval has passed.
             runSplitSteps ((int) ((int64_t) framePhase * (steps + 1) / interval));
         }
+        const float gain = framePhase >= gainRamp ? gainTo : gainFrom + (gainTo - gainFrom) * (float) framePhase / (float) gainRamp;
         for (int c = 0; c < numChannels; ++c)
         {
-            auto& a = accum[(size_t) c];
-            outputs[c][o] = a[(size_t) accumRead];
-            a[(size_t) accumRead] = 0.0f;
+            outputs[c][o] = readNormalised (c) * gain;
+            accum[(size_t) c][(size_t) accumRead] = 0.0f;
+            accumMagnitude[(size_t) c][(size_t) accumRead] = 0.0f;
         }
+        accumWeight[(size_t) accumRead] = 0.0f;
         accumRead = accumRead + 1 == accumSize ? 0 : accumRead + 1;
         ++outputCount;
         framePhase = framePhase + 1 == interval ? 0 : framePhase + 1;
     }
     writeInput (inputs, consumed, inputSamples);
+}
+
+// The output sample at the read point, divided by the window sum it got
+// (never by less than kLeastWeight, so a lone window edge stays a fade).
+float PhaseVocoderStretch::readNormalised (int channel) const noexcept
+{
+    return accum[(size_t) channel][(size_t) accumRead] / std::max (accumWeight[(size_t) accumRead], kLeastWeight);
+}
+
+// The interval from the read point on has all its frames (the one made at
+// this point included, or with split computation the one made over the
+// interval before): its level gain follows from it, reached by its end.
+void PhaseVocoderStretch::measureFinishedInterval() noexcept
+{
+    double sum = 0.0, magnitudes = 0.0;
+    int at = accumRead;
+    for (int k = 0; k < interval; ++k)
+    {
+        const double w = 1.0 / std::max (accumWeight[(size_t) at], kLeastWeight);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double a = accum[(size_t) c][(size_t) at] * w, m = accumMagnitude[(size_t) c][(size_t) at] * w;
+            sum += a * a;
+            magnitudes += m * m;
+        }
+        at = at + 1 == accumSize ? 0 : at + 1;
+    }
+    // After silence the gain starts where it belongs; otherwise it moves
+    // there over the first quarter of the interval.
+    gainFrom = finishedSilent ? 1.0f : gainTo;
+    gainTo = overlapLevelGain (sum / interval, magnitudes / interval);
+    if (finishedSilent)
+        gainFrom = gainTo;
+    finishedSilent = ! (sum > 0.0);
 }
 
 void PhaseVocoderStretch::beginSplitFrame() noexcept
@@ -232,6 +296,15 @@ int64_t PhaseVocoderStretch::locateOnset (int span) const noexcept
     if (best < 8.0f)
         return noOnset;
     return inputCount - span + (int64_t) bestChunk * chunk;
+}
+
+// True while the first sound after a seek has been written and is heard
+// within three quarters of a block of frames after the seek: the material's
+// own start, primed with silence.
+bool PhaseVocoderStretch::startsMaterial() const noexcept
+{
+    return firstSoundPos != noOnset && firstSoundPos < inputCount
+           && outputTimeOf ((double) firstSoundPos) - (double) seekOutput < 0.75 * block;
 }
 
 // Energy centre (samples after `from`) of the written input in
