@@ -103,11 +103,28 @@ AttackFigures measureAttacks (const juce::AudioBuffer<float>& in, const juce::Au
         return f;
     const double loudest = *std::max_element (peaks.begin(), peaks.end());
 
+    // The engine's own offset: the median distance from each input onset's
+    // place to the nearest output onset within 50 ms (a constant delay is
+    // not smearing; it is reported apart).
+    std::vector<double> offsets;
+    for (int t : onsetsIn)
+    {
+        const int expected = (int) std::lround (t * timeRatio);
+        int best = 1000;
+        for (int o : onsetsOut)
+            if (std::abs (o - expected) < std::abs (best))
+                best = o - expected;
+        if (std::abs (best) <= 50)
+            offsets.push_back (best);
+    }
+    const int lag = (int) std::lround (median (offsets));
+    f.lagMs = lag;
+
     int found = 0, counted = 0;
     std::vector<double> rises, preEchoes;
     for (size_t i = 0; i < onsetsIn.size(); ++i)
     {
-        const int expected = (int) std::lround (onsetsIn[i] * timeRatio);
+        const int expected = (int) std::lround (onsetsIn[i] * timeRatio) + lag;
         if (expected < 40 || expected + 60 >= (int) envOut.size())
             continue;
         ++counted;

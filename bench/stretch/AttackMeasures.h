@@ -22,6 +22,7 @@ struct AttackFigures
     double preEchoDb = 0.0;   // median level 25 to 3 ms before each hit against its peak
     double foundPercent = 0.0;   // input onsets with an output onset within 20 ms
     int hits = 0;             // strong hits measured
+    double lagMs = 0.0;       // the output's onsets against their places (median), taken off the above
 };
 
 // Attacks of `out` against `in`, where input millisecond t is heard at

@@ -225,7 +225,7 @@ void PhaseVocoderStretch::overlapAdd (int channel, int delay) noexcept
         const int lo = std::max (regionStart[(size_t) r], -shift);
         const int hi = std::min (regionStart[(size_t) r + 1], bins - shift);
         for (int b = lo; b < hi; ++b)
-            out[b + shift] += in[b] * rotation;
+            out[b + shift] += in[b] * (rotation * high.lowWeight (b));
     }
 
     std::copy (specOut[(size_t) channel].begin(), specOut[(size_t) channel].end(), fft.spectrum());

@@ -48,6 +48,7 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     accum.assign ((size_t) numChannels, std::vector<float> ((size_t) accumSize));
     accumMagnitude.assign ((size_t) numChannels, std::vector<float> ((size_t) accumSize));
     accumWeight.assign ((size_t) accumSize, 0.0f);
+    high.configure (numChannels, block, accumSize);
     specNow.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     specPrev.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     specOut.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
@@ -75,6 +76,7 @@ void PhaseVocoderStretch::reset()
     for (auto& a : accumMagnitude)
         std::fill (a.begin(), a.end(), 0.0f);
     std::fill (accumWeight.begin(), accumWeight.end(), 0.0f);
+    high.reset();
     gainFrom = gainTo = 1.0f;
     finishedSilent = true;
     std::fill (synthPhase.begin(), synthPhase.end(), 0.0f);
@@ -104,15 +106,20 @@ void PhaseVocoderStretch::setTransposeSemitones (float semitones, float tonality
     setTransposeFactor (std::exp2 (semitones / 12.0f), tonalityLimit);
 }
 
-void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, double)
+void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, double playbackRate)
 {
+    seekRate = std::max (0.05, playbackRate);
     for (auto& h : history)
         std::fill (h.begin(), h.end(), 0.0f);
     historyWrite = 0;
     seekingSound = true;
     firstSoundPos = noOnset;
     seekOutput = outputCount;
+    high.restartPhases();
+    seekHead = INT64_MAX;
     writeInput (inputs, std::max (0, inputSamples - historySize), inputSamples);
+    seekHead = inputCount;
+    markHighStart();
     freshPhases = true;
     silentFrames = 0;
     onsetPos = noOnset;
@@ -132,6 +139,7 @@ void PhaseVocoderStretch::writeInput (const float* const* inputs, int from, int 
                 {
                     firstSoundPos = inputCount + (k - from);
                     seekingSound = false;
+                    markHighStart();
                     break;
                 }
     inputCount += to - from;
@@ -167,19 +175,29 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
                     frameStep (s);
             measureFinishedInterval();
         }
+        if (high.due())
+        {
+            const int point = (int) std::llround ((double) o * inputSamples / outputSamples);
+            writeInput (inputs, consumed, point);
+            consumed = point;
+            highFrame();
+        }
         else if (nextStep < steps)
         {
             // Step k is due once (k + 1) / (steps + 1) of the interval has passed.
             runSplitSteps ((int) ((int64_t) framePhase * (steps + 1) / interval));
         }
         const float gain = framePhase >= gainRamp ? gainTo : gainFrom + (gainTo - gainFrom) * (float) framePhase / (float) gainRamp;
+        const float highGain = high.gainAt (framePhase);
         for (int c = 0; c < numChannels; ++c)
         {
-            outputs[c][o] = readNormalised (c) * gain;
+            outputs[c][o] = readNormalised (c) * gain + high.take (c, accumRead) * highGain;
             accum[(size_t) c][(size_t) accumRead] = 0.0f;
             accumMagnitude[(size_t) c][(size_t) accumRead] = 0.0f;
         }
         accumWeight[(size_t) accumRead] = 0.0f;
+        high.clearAt (accumRead);
+        high.advance();
         accumRead = accumRead + 1 == accumSize ? 0 : accumRead + 1;
         ++outputCount;
         framePhase = framePhase + 1 == interval ? 0 : framePhase + 1;
@@ -216,9 +234,31 @@ void PhaseVocoderStretch::measureFinishedInterval() noexcept
     // there over the first quarter of the interval.
     gainFrom = finishedSilent ? 1.0f : gainTo;
     gainTo = overlapLevelGain (sum / interval, magnitudes / interval);
+    high.measure (accumRead, interval);
     if (finishedSilent)
         gainFrom = gainTo;
     finishedSilent = ! (sum > 0.0);
+}
+
+// The high band learns of the material's start as the main frames do:
+// the first sound after the seek, heard within three quarters of a block.
+void PhaseVocoderStretch::markHighStart() noexcept
+{
+    if (firstSoundPos != noOnset && seekHead != INT64_MAX
+        && (double) (firstSoundPos - (seekHead - inputLatency())) < 0.75 * block * seekRate)
+        high.markStart (firstSoundPos);
+}
+
+// The high band's frame at this output sample: the input centred where a
+// main frame made here is, heard centred where that frame's centre is.
+void PhaseVocoderStretch::highFrame() noexcept
+{
+    const HighBandStretch::History h { &history, historyWrite, historySize, inputCount };
+    const int half = high.frameSamples() / 2;
+    int at = accumRead + block / 2 - half + (split ? interval : 0);
+    while (at >= accumSize)
+        at -= accumSize;
+    high.frame (h, inputCount - inputLatency(), currentRate, transpose, at);
 }
 
 void PhaseVocoderStretch::beginSplitFrame() noexcept

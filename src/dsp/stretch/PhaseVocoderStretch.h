@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/stretch/HighBandStretch.h"
 #include "dsp/stretch/RealFft.h"
 
 #include <complex>
@@ -79,6 +80,11 @@ private:
     // shift moved a frame's content against its window, or after a seek).
     std::vector<float> accumWeight;
     float readNormalised (int channel) const noexcept;
+    HighBandStretch high;   // the band above the crossover, on short frames
+    void highFrame() noexcept;
+    void markHighStart() noexcept;
+    int64_t seekHead = INT64_MAX;   // input count at the end of the last seek
+    double seekRate = 1.0;
     int accumSize = 0, accumRead = 0;
     // Level of the finished output: the gain of the interval being read
     // (from `gainFrom` towards `gainTo`), see overlapLevelGain.
