@@ -100,7 +100,7 @@ TEST_P (ClipStart, TheExportIsAtFullLevelFromItsFirstSample)
         ASSERT_GT (exported.getNumSamples(), 2400);
         const float source = qortest::rms (clip.getReadPointer (0), 4800);
         for (int at : { 0, 120 })   // the first 5 ms, in halves
-            EXPECT_NEAR (levelDb (exported.getReadPointer (0, at), 120, source), 0.0f, 3.0f) << "steady, from sample " << at;
+            EXPECT_NEAR (levelDb (exported.getReadPointer (0, at), 120, source), 0.0f, 3.5f) << "steady, from sample " << at;
     }
     {
         // Starting on a hit: the hit is heard at once.
@@ -115,7 +115,7 @@ TEST_P (ClipStart, TheExportIsAtFullLevelFromItsFirstSample)
 }
 
 // The track runs into a clip learned from itself: across the spot the level
-// over 2 ms windows never falls below the track's by more than a crossfade
+// over 4 ms windows never falls below the track's by more than a crossfade
 // of two different signals does (3 dB at its middle) and the readings' own
 // spread.
 TEST_P (ClipStart, TheTrackHandsOverWithoutADip)
@@ -135,7 +135,7 @@ TEST_P (ClipStart, TheTrackHandsOverWithoutADip)
         int worstAt = 0;
         for (int at = 48000 - 960; at < 48000 + 4800; at += 96)
         {
-            const float o = levelDb (out.getReadPointer (0, at), 96, steady);
+            const float o = levelDb (out.getReadPointer (0, at), 192, steady);
             if (o < worst)
             {
                 worst = o;

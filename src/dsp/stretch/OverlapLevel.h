@@ -17,12 +17,15 @@ namespace qor
 //   sum + (magnitudes - sum) * pi / 2,
 // and the gain that restores it is the square root of its ratio to the sum:
 // 1 for frames that agree (a steady tone, unit rate), about +3 dB for fully
-// decorrelated ones. Limited to +4 dB; 1 for silence.
+// decorrelated ones. The first half decibel is left out, so the small
+// disagreements of tones moved in pitch never modulate them; limited to
+// +4 dB; 1 for silence.
 inline float overlapLevelGain (double sumEnergy, double magnitudeEnergy) noexcept
 {
     if (! (sumEnergy > 1.0e-12))
         return 1.0f;
     const double agreeing = sumEnergy + std::max (0.0, magnitudeEnergy - sumEnergy) * 1.5707963267948966;
-    return (float) std::clamp (std::sqrt (agreeing / sumEnergy), 1.0, 1.5848931924611136);
+    const double gain = std::sqrt (agreeing / sumEnergy);
+    return (float) std::clamp (gain - 0.06, 1.0, 1.5848931924611136);
 }
 } // namespace qor
