@@ -86,6 +86,7 @@ void HighBandStretch::reset()
     onsetCount = 0;
     lastOnset = -(int64_t (1) << 40);
     start = INT64_MIN;
+    lastCentre = INT64_MIN;
 }
 
 float HighBandStretch::sample (const History& h, int channel, int64_t pos) const noexcept
@@ -154,11 +155,18 @@ void HighBandStretch::analyse (const History& h, int channel, int64_t centreIn, 
 void HighBandStretch::frame (const History& h, int64_t centreIn, float rate, float transpose, int placeAt) noexcept
 {
     scanOnsets (h);
+    // At unit rate the input one hop back is the last frame's: its spectra
+    // are reused.
+    const bool reuse = lastCentre == centreIn - hop;
+    if (reuse)
+        std::swap (now, prev);
     for (int c = 0; c < numChannels; ++c)
     {
         analyse (h, c, centreIn, now[(size_t) c].data());
-        analyse (h, c, centreIn - hop, prev[(size_t) c].data());
+        if (! reuse)
+            analyse (h, c, centreIn - hop, prev[(size_t) c].data());
     }
+    lastCentre = centreIn;
     const float binHop = kTwoPi * (float) hop / (float) size;
     float energy = 0.0f;
     for (int b = 0; b < bins; ++b)

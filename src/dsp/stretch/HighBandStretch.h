@@ -32,7 +32,7 @@ public:
     // mainBlock: the main frame size; accumSize: the main output ring's size.
     void configure (int channels, int mainBlock, int accumSize);
     void reset();
-    void restartPhases() noexcept { fresh = true; start = INT64_MIN; }
+    void restartPhases() noexcept { fresh = true; start = INT64_MIN; lastCentre = INT64_MIN; }
     // The material's start after a priming seek: anchored where it begins.
     void markStart (int64_t pos) noexcept { start = pos; }
 
@@ -87,5 +87,6 @@ private:
     int onsetCount = 0, onsetNewest = 0;
     int64_t lastOnset = -(int64_t (1) << 40);
     int64_t start = INT64_MIN;
+    int64_t lastCentre = INT64_MIN;   // of the last frame's analysis
 };
 } // namespace qor
