@@ -1,6 +1,10 @@
 // qor-stretch-compare: quality and speed of our stretcher beside Rubber Band
 // R2 and R3 in real-time mode, on the same signals. Prints a markdown table.
-//   qor-stretch-compare MUSIC.wav SPEECH.wav
+//   qor-stretch-compare MUSIC.wav SPEECH.wav [--ours-only]
+//   qor-stretch-compare --attacks DRUMS.wav BAND.wav SPEECH.wav [--ours-only]
+// (the second form: attack rise, pre-echo, onsets found, holes, loudness and
+// alias levels at the usual speeds and pitches).
+#include "stretch/AttackTable.h"
 #include "stretch/Engines.h"
 #include "stretch/Measures.h"
 
@@ -70,8 +74,31 @@ double seconds (const std::function<void()>& f)
 }
 } // namespace
 
+int attackMain (int argc, char** argv)
+{
+    const bool oursOnly = argc == 6 && juce::String (argv[5]) == "--ours-only";
+    std::vector<qorbench::Material> materials { { "drums", {} }, { "band", {} }, { "speech", {} } };
+    if ((argc != 5 && ! oursOnly) || ! load (argv[2], materials[0].audio) || ! load (argv[3], materials[1].audio)
+        || ! load (argv[4], materials[2].audio))
+    {
+        std::cerr << "usage: qor-stretch-compare --attacks DRUMS.wav BAND.wav SPEECH.wav [--ours-only] (48 kHz files)\n";
+        return 2;
+    }
+    std::vector<std::unique_ptr<qorbench::Engine>> engines;
+    engines.push_back (qorbench::makeOurs());
+    if (! oursOnly)
+    {
+        engines.push_back (qorbench::makeRubberBand (true));
+        engines.push_back (qorbench::makeRubberBand (false));
+    }
+    qorbench::printAttackTable (engines, materials);
+    return 0;
+}
+
 int main (int argc, char** argv)
 {
+    if (argc > 1 && juce::String (argv[1]) == "--attacks")
+        return attackMain (argc, argv);
     juce::AudioBuffer<float> music, speech;
     const bool oursOnly = argc == 4 && juce::String (argv[3]) == "--ours-only";
     if ((argc != 3 && ! oursOnly) || ! load (argv[1], music) || ! load (argv[2], speech))

@@ -103,8 +103,8 @@ bool PhaseVocoderStretch::decideFrame() noexcept
     const float hfcBefore = std::min (hfcPrev, framePos - lastFramePos > interval ? lastFrameHfc : hfcPrev);
     // At unit rate every frame already lands where the contract says, so a
     // reset would only add a seam.
-    const bool unitRate = std::abs (currentRate - 1.0f) < 1.0e-3f;
-    if (! unitRate && hfcNow > kTransientRise * hfcBefore && hfcNow > kSilence * (float) block)
+    const bool identity = std::abs (currentRate - 1.0f) < 1.0e-3f;
+    if (! identity && hfcNow > kTransientRise * hfcBefore && hfcNow > kSilence * (float) block)
     {
         const int span = (int) std::clamp<int64_t> (framePos - lastFramePos, interval, block / 2);
         const int64_t onset = locateOnset (span);
@@ -113,6 +113,15 @@ bool PhaseVocoderStretch::decideFrame() noexcept
             onsetPos = onset;
             anchorFixed = false;
         }
+    }
+    // The material's start after a priming seek is an onset whether or not
+    // the frames saw it rise, anchored where it begins.
+    if (! identity && startsMaterial())
+    {
+        onsetPos = firstSoundPos;
+        onsetAnchor = 0.0f;
+        anchorFixed = true;
+        firstSoundPos = noOnset;
     }
     lastFramePos = framePos;
     lastFrameHfc = hfcNow;
@@ -153,14 +162,16 @@ bool PhaseVocoderStretch::decideFrame() noexcept
 
     // Frames holding a transient place it where the rate puts it: their
     // content is delayed by (onset - centre) * (1 / rate - 1) samples, a
-    // plain shift inside the frame (nothing wraps around).
+    // plain shift inside the frame (nothing wraps around). At most half a
+    // block, so every frame keeps half its content: at the slowest rates the
+    // frames far from the onset would otherwise be shifted empty (a hole).
     frameDelay = 0;
     if (inTransient)
     {
         const double anchor = (double) onsetPos + onsetAnchor;
         const double wanted = outputTimeOf (anchor) - (double) outputCount;   // relative to this frame
         frameDelay = (int) std::lround (wanted - (anchor - (double) framePos));
-        frameDelay = std::clamp (frameDelay, -block, block);
+        frameDelay = std::clamp (frameDelay, -block / 2, block / 2);
     }
     return true;
 }
@@ -214,13 +225,14 @@ void PhaseVocoderStretch::overlapAdd (int channel, int delay) noexcept
         const int lo = std::max (regionStart[(size_t) r], -shift);
         const int hi = std::min (regionStart[(size_t) r + 1], bins - shift);
         for (int b = lo; b < hi; ++b)
-            out[b + shift] += in[b] * rotation;
+            out[b + shift] += in[b] * (rotation * high.lowWeight (b));
     }
 
     std::copy (specOut[(size_t) channel].begin(), specOut[(size_t) channel].end(), fft.spectrum());
     fft.inverse();
     const float* t = fft.timeData();
     auto& a = accum[(size_t) channel];
+    auto& m = accumMagnitude[(size_t) channel];
     int at = accumRead + (split ? interval : 0);
     if (at >= accumSize)
         at -= accumSize;
@@ -232,7 +244,11 @@ void PhaseVocoderStretch::overlapAdd (int channel, int delay) noexcept
             int j = source - centre;
             if (j < 0)
                 j += block;
-            a[(size_t) at] += t[j] * window[(size_t) k] * outputScale;
+            const float v = t[j] * window[(size_t) k] * outputScale;
+            a[(size_t) at] += v;
+            m[(size_t) at] += std::abs (v);
+            if (channel == 0)
+                accumWeight[(size_t) at] += window[(size_t) source] * window[(size_t) k] * weightScale;
         }
         at = at + 1 == accumSize ? 0 : at + 1;
     }

@@ -1,5 +1,7 @@
 #include "dsp/stretch/PhaseVocoderStretch.h"
 
+#include "dsp/stretch/OverlapLevel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +10,7 @@ namespace qor
 namespace
 {
 constexpr float kTwoPi = 6.283185307179586f;
+constexpr float kLeastWeight = 0.05f;
 } // namespace
 
 void PhaseVocoderStretch::configure (int channels, int blockSamples, int intervalSamples, bool splitComputation)
@@ -34,6 +37,8 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     }
     mean /= interval;
     outputScale = (float) (1.0 / (mean * block));
+    weightScale = (float) (1.0 / mean);
+    gainRamp = std::max (1, interval / 4);
 
     fft.setSize (block);
     historySize = block + interval;
@@ -41,6 +46,9 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     history.assign ((size_t) numChannels, std::vector<float> ((size_t) historySize));
     frameHistory.assign (split ? (size_t) numChannels : 0, std::vector<float> ((size_t) historySize));
     accum.assign ((size_t) numChannels, std::vector<float> ((size_t) accumSize));
+    accumMagnitude.assign ((size_t) numChannels, std::vector<float> ((size_t) accumSize));
+    accumWeight.assign ((size_t) accumSize, 0.0f);
+    high.configure (numChannels, block, accumSize);
     specNow.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     specPrev.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     specOut.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
@@ -65,6 +73,12 @@ void PhaseVocoderStretch::reset()
         std::fill (h.begin(), h.end(), 0.0f);
     for (auto& a : accum)
         std::fill (a.begin(), a.end(), 0.0f);
+    for (auto& a : accumMagnitude)
+        std::fill (a.begin(), a.end(), 0.0f);
+    std::fill (accumWeight.begin(), accumWeight.end(), 0.0f);
+    high.reset();
+    gainFrom = gainTo = 1.0f;
+    finishedSilent = true;
     std::fill (synthPhase.begin(), synthPhase.end(), 0.0f);
     historyWrite = 0;
     accumRead = 0;
@@ -77,6 +91,8 @@ void PhaseVocoderStretch::reset()
     lastFrameHfc = 0.0f;
     markCount = 0;
     outputCount = 0;
+    seekingSound = false;
+    firstSoundPos = noOnset;
     nextStep = frameSteps();
 }
 
@@ -90,12 +106,20 @@ void PhaseVocoderStretch::setTransposeSemitones (float semitones, float tonality
     setTransposeFactor (std::exp2 (semitones / 12.0f), tonalityLimit);
 }
 
-void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, double)
+void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, double playbackRate)
 {
+    seekRate = std::max (0.05, playbackRate);
     for (auto& h : history)
         std::fill (h.begin(), h.end(), 0.0f);
     historyWrite = 0;
+    seekingSound = true;
+    firstSoundPos = noOnset;
+    seekOutput = outputCount;
+    high.restartPhases();
+    seekHead = INT64_MAX;
     writeInput (inputs, std::max (0, inputSamples - historySize), inputSamples);
+    seekHead = inputCount;
+    markHighStart();
     freshPhases = true;
     silentFrames = 0;
     onsetPos = noOnset;
@@ -106,8 +130,19 @@ void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, do
 
 void PhaseVocoderStretch::writeInput (const float* const* inputs, int from, int to) noexcept
 {
-    if (to > from)
-        inputCount += to - from;
+    if (to <= from)
+        return;
+    if (seekingSound)
+        for (int k = from; k < to && seekingSound; ++k)
+            for (int c = 0; c < numChannels; ++c)
+                if (inputs[c][k] != 0.0f)
+                {
+                    firstSoundPos = inputCount + (k - from);
+                    seekingSound = false;
+                    markHighStart();
+                    break;
+                }
+    inputCount += to - from;
     from = std::max (from, to - historySize);
     for (int k = from; k < to; ++k)
     {
@@ -138,23 +173,92 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
             else
                 for (int s = 0; s < steps; ++s)
                     frameStep (s);
+            measureFinishedInterval();
+        }
+        if (high.due())
+        {
+            const int point = (int) std::llround ((double) o * inputSamples / outputSamples);
+            writeInput (inputs, consumed, point);
+            consumed = point;
+            highFrame();
         }
         else if (nextStep < steps)
         {
             // Step k is due once (k + 1) / (steps + 1) of the interval has passed.
             runSplitSteps ((int) ((int64_t) framePhase * (steps + 1) / interval));
         }
+        const float gain = framePhase >= gainRamp ? gainTo : gainFrom + (gainTo - gainFrom) * (float) framePhase / (float) gainRamp;
+        const float highGain = high.gainAt (framePhase);
         for (int c = 0; c < numChannels; ++c)
         {
-            auto& a = accum[(size_t) c];
-            outputs[c][o] = a[(size_t) accumRead];
-            a[(size_t) accumRead] = 0.0f;
+            outputs[c][o] = readNormalised (c) * gain + high.take (c, accumRead) * highGain;
+            accum[(size_t) c][(size_t) accumRead] = 0.0f;
+            accumMagnitude[(size_t) c][(size_t) accumRead] = 0.0f;
         }
+        accumWeight[(size_t) accumRead] = 0.0f;
+        high.clearAt (accumRead);
+        high.advance();
         accumRead = accumRead + 1 == accumSize ? 0 : accumRead + 1;
         ++outputCount;
         framePhase = framePhase + 1 == interval ? 0 : framePhase + 1;
     }
     writeInput (inputs, consumed, inputSamples);
+}
+
+// The output sample at the read point, divided by the window sum it got
+// (never by less than kLeastWeight, so a lone window edge stays a fade).
+float PhaseVocoderStretch::readNormalised (int channel) const noexcept
+{
+    return accum[(size_t) channel][(size_t) accumRead] / std::max (accumWeight[(size_t) accumRead], kLeastWeight);
+}
+
+// The interval from the read point on has all its frames (the one made at
+// this point included, or with split computation the one made over the
+// interval before): its level gain follows from it, reached by its end.
+void PhaseVocoderStretch::measureFinishedInterval() noexcept
+{
+    double sum = 0.0, magnitudes = 0.0;
+    int at = accumRead;
+    for (int k = 0; k < interval; ++k)
+    {
+        const double w = 1.0 / std::max (accumWeight[(size_t) at], kLeastWeight);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double a = accum[(size_t) c][(size_t) at] * w, m = accumMagnitude[(size_t) c][(size_t) at] * w;
+            sum += a * a;
+            magnitudes += m * m;
+        }
+        at = at + 1 == accumSize ? 0 : at + 1;
+    }
+    // After silence the gain starts where it belongs; otherwise it moves
+    // there over the first quarter of the interval.
+    gainFrom = finishedSilent ? 1.0f : gainTo;
+    gainTo = overlapLevelGain (sum / interval, magnitudes / interval);
+    high.measure (accumRead, interval);
+    if (finishedSilent)
+        gainFrom = gainTo;
+    finishedSilent = ! (sum > 0.0);
+}
+
+// The high band learns of the material's start as the main frames do:
+// the first sound after the seek, heard within three quarters of a block.
+void PhaseVocoderStretch::markHighStart() noexcept
+{
+    if (firstSoundPos != noOnset && seekHead != INT64_MAX
+        && (double) (firstSoundPos - (seekHead - inputLatency())) < 0.75 * block * seekRate)
+        high.markStart (firstSoundPos);
+}
+
+// The high band's frame at this output sample: the input centred where a
+// main frame made here is, heard centred where that frame's centre is.
+void PhaseVocoderStretch::highFrame() noexcept
+{
+    const HighBandStretch::History h { &history, historyWrite, historySize, inputCount };
+    const int half = high.frameSamples() / 2;
+    int at = accumRead + block / 2 - half + (split ? interval : 0);
+    while (at >= accumSize)
+        at -= accumSize;
+    high.frame (h, inputCount - inputLatency(), currentRate, transpose, at);
 }
 
 void PhaseVocoderStretch::beginSplitFrame() noexcept
@@ -232,6 +336,15 @@ int64_t PhaseVocoderStretch::locateOnset (int span) const noexcept
     if (best < 8.0f)
         return noOnset;
     return inputCount - span + (int64_t) bestChunk * chunk;
+}
+
+// True while the first sound after a seek has been written and is heard
+// within three quarters of a block of frames after the seek: the material's
+// own start, primed with silence.
+bool PhaseVocoderStretch::startsMaterial() const noexcept
+{
+    return firstSoundPos != noOnset && firstSoundPos < inputCount
+           && outputTimeOf ((double) firstSoundPos) - (double) seekOutput < 0.75 * block;
 }
 
 // Energy centre (samples after `from`) of the written input in

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/stretch/HighBandStretch.h"
 #include "dsp/stretch/RealFft.h"
 
 #include <complex>
@@ -67,12 +68,30 @@ private:
 
     std::vector<float> window;
     float outputScale = 1.0f;
+    float weightScale = 1.0f;   // makes the window sum 1 where the frames overlap as designed
     RealFft fft;
 
     std::vector<std::vector<float>> history;   // last block + interval input samples
     int historySize = 0, historyWrite = 0;
     std::vector<std::vector<float>> accum;     // overlap-add of future output
+    std::vector<std::vector<float>> accumMagnitude;   // the same of the frames' magnitudes
+    // The sum of analysis times synthesis window each output sample got
+    // (1 where the frames overlap as designed; less where a transient's
+    // shift moved a frame's content against its window, or after a seek).
+    std::vector<float> accumWeight;
+    float readNormalised (int channel) const noexcept;
+    HighBandStretch high;   // the band above the crossover, on short frames
+    void highFrame() noexcept;
+    void markHighStart() noexcept;
+    int64_t seekHead = INT64_MAX;   // input count at the end of the last seek
+    double seekRate = 1.0;
     int accumSize = 0, accumRead = 0;
+    // Level of the finished output: the gain of the interval being read
+    // (from `gainFrom` towards `gainTo`), see overlapLevelGain.
+    float gainFrom = 1.0f, gainTo = 1.0f;
+    int gainRamp = 1;
+    bool finishedSilent = true;   // the last interval measured was silence
+    void measureFinishedInterval() noexcept;
     int framePhase = 0;                        // output samples since the last frame
 
     std::vector<std::vector<std::complex<float>>> specNow, specPrev, specOut;
@@ -92,6 +111,14 @@ private:
     int64_t lastFramePos = 0;
     float lastFrameHfc = 0.0f;
     float currentRate = 1.0f;
+
+    // A seek before the material's start (priming) leaves silence in front of
+    // it. The first sound after such a seek is heard from its first sample:
+    // it is anchored where it begins, not at its energy centre.
+    bool seekingSound = false;     // no sound written since the seek yet
+    int64_t firstSoundPos = noOnset;
+    int64_t seekOutput = 0;
+    bool startsMaterial() const noexcept;
 
     bool frameSounds = false;   // the frame being made adds to the output
     int frameDelay = 0;         // its content's shift (transients)

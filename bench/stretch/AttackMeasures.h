@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace qorbench
+{
+// Envelope (linear RMS) of the left+right sum above 1.5 kHz, one value per
+// millisecond, each over the 2 ms around it.
+std::vector<double> highBandEnvelope (const juce::AudioBuffer<float>& x, double sampleRate);
+
+// Onsets (ms) of an envelope: the level rises by 9 dB or more within 6 ms,
+// from a level no lower than 45 dB under the loudest millisecond; at least
+// 50 ms apart. `strength` receives each onset's peak (the highest value in
+// the 30 ms after it).
+std::vector<int> findOnsets (const std::vector<double>& env, std::vector<double>* strength = nullptr);
+
+struct AttackFigures
+{
+    double riseMs = 0.0;      // median 10 to 90 % rise of the strong hits
+    double preEchoDb = 0.0;   // median level 25 to 3 ms before each hit against its peak
+    double foundPercent = 0.0;   // input onsets with an output onset within 20 ms
+    int hits = 0;             // strong hits measured
+    double lagMs = 0.0;       // the output's onsets against their places (median), taken off the above
+};
+
+// Attacks of `out` against `in`, where input millisecond t is heard at
+// output millisecond t * timeRatio. Strong hits: input onsets whose peak is
+// within 12 dB of the loudest.
+AttackFigures measureAttacks (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio,
+                              double sampleRate);
+
+struct HoleFigures
+{
+    int count = 0;            // holes of 25 ms or more, 20 dB or more below the input
+    double longestMs = 0.0;
+};
+
+// Holes in `out`: runs of 5 ms windows at least 20 dB below the input at the
+// same (mapped) place, lasting 25 ms or more, where the input is within
+// 40 dB of its loudest window.
+HoleFigures measureHoles (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio,
+                          double sampleRate);
+
+// Loudness (dB) of `out` minus that of `in`: mean power of 400 ms blocks
+// above a gate 20 dB under the mean, on the K-weighting's high shelf only
+// (a 2nd-order high-pass at 100 Hz and +4 dB above 2 kHz).
+double loudnessDifferenceDb (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double sampleRate);
+
+// Level (dB) of what is not the expected tone in `out` over [from, to),
+// against `referenceRms`: energy outside +-2 % of `expectedHz` (all of it
+// when the tone lies above Nyquist, where nothing should sound).
+double spuriousLevelDb (const juce::AudioBuffer<float>& out, double expectedHz, double referenceRms, int from, int to,
+                        double sampleRate);
+} // namespace qorbench

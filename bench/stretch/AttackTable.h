@@ -1,0 +1,19 @@
+#pragma once
+
+#include "stretch/Engines.h"
+
+#include <memory>
+#include <vector>
+
+namespace qorbench
+{
+// Prints the attack, hole, loudness and alias table (markdown) of the given
+// engines on the named 48 kHz materials, at speeds -50, +50, +100 % and
+// pitches +7, +12 st.
+struct Material
+{
+    const char* name;
+    juce::AudioBuffer<float> audio;
+};
+void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std::vector<Material>& materials);
+} // namespace qorbench

@@ -1,0 +1,344 @@
+#include "dsp/stretch/HighBandStretch.h"
+
+#include "dsp/stretch/OverlapLevel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qor
+{
+namespace
+{
+constexpr float kTwoPi = 6.283185307179586f;
+constexpr float kLeastWeight = 0.05f;
+
+inline float wrapPhase (float x) noexcept
+{
+    return x - kTwoPi * std::floor ((x + 0.5f * kTwoPi) / kTwoPi);
+}
+
+// The high band's share of a main-frame bin: 0 up to 0.6 kHz, 1 from
+// 1.4 kHz (at the default block of 120 ms), a raised cosine between.
+float highShare (double mainBin, int mainBlock)
+{
+    const double lo = 0.6 * mainBlock / 48.0, hi = 1.4 * mainBlock / 48.0;
+    if (mainBin <= lo)
+        return 0.0f;
+    if (mainBin >= hi)
+        return 1.0f;
+    return (float) (0.5 - 0.5 * std::cos (3.141592653589793 * (mainBin - lo) / (hi - lo)));
+}
+} // namespace
+
+void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
+{
+    numChannels = channels;
+    size = std::max (16, mainBlock / 12 * 2);
+    hop = std::max (1, size / 4);
+    bins = size / 2 + 1;
+    accumSize = ringSize;
+    window.resize ((size_t) size);
+    for (int k = 0; k < size; ++k)
+        window[(size_t) k] = 0.5f - 0.5f * std::cos (kTwoPi * (float) k / (float) size);
+    double mean = 0.0;
+    for (int offset = 0; offset < hop; ++offset)
+        for (int k = offset; k < size; k += hop)
+            mean += (double) window[(size_t) k] * window[(size_t) k];
+    mean /= hop;
+    outputScale = (float) (1.0 / (mean * size));
+    weightScale = (float) (1.0 / mean);
+
+    highWeights.resize ((size_t) bins);
+    for (int b = 0; b < bins; ++b)
+        highWeights[(size_t) b] = highShare ((double) b * mainBlock / size, mainBlock);
+    lowWeights.resize ((size_t) (mainBlock / 2 + 1));
+    for (size_t b = 0; b < lowWeights.size(); ++b)
+        lowWeights[b] = 1.0f - highShare ((double) b, mainBlock);
+
+    fft.setSize (size);
+    now.assign ((size_t) channels, std::vector<std::complex<float>> ((size_t) bins));
+    prev.assign ((size_t) channels, std::vector<std::complex<float>> ((size_t) bins));
+    phaseNow.assign ((size_t) bins, 0.0f);
+    synthPhase.assign ((size_t) bins, 0.0f);
+    magnitude.assign ((size_t) bins, 0.0f);
+    peaks.reserve ((size_t) bins);
+    regionStart.reserve ((size_t) bins + 1);
+    accum.assign ((size_t) channels, std::vector<float> ((size_t) accumSize));
+    accumMagnitude.assign ((size_t) channels, std::vector<float> ((size_t) accumSize));
+    accumWeight.assign ((size_t) accumSize, 0.0f);
+    gainRamp = std::max (1, size / 2);
+    reset();
+}
+
+void HighBandStretch::reset()
+{
+    for (auto& a : accum)
+        std::fill (a.begin(), a.end(), 0.0f);
+    for (auto& a : accumMagnitude)
+        std::fill (a.begin(), a.end(), 0.0f);
+    std::fill (accumWeight.begin(), accumWeight.end(), 0.0f);
+    std::fill (synthPhase.begin(), synthPhase.end(), 0.0f);
+    fresh = true;
+    phase = 0;
+    gainFrom = gainTo = 1.0f;
+    scanned = 0;
+    chunkCount = 0;
+    onsetCount = 0;
+    lastOnset = -(int64_t (1) << 40);
+    start = INT64_MIN;
+    lastCentre = INT64_MIN;
+}
+
+float HighBandStretch::sample (const History& h, int channel, int64_t pos) const noexcept
+{
+    const int64_t back = h.count - pos;
+    if (back < 1 || back > h.size)
+        return 0.0f;
+    int at = h.write - (int) back;
+    if (at < 0)
+        at += h.size;
+    return (*h.channels)[(size_t) channel][(size_t) at];
+}
+
+void HighBandStretch::scanOnsets (const History& h) noexcept
+{
+    scanned = std::max (scanned, h.count - h.size + 1);
+    for (; scanned + kChunk <= h.count; scanned += kChunk)
+    {
+        float e = 0.0f;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float last = sample (h, c, scanned - 1);
+            for (int k = 0; k < kChunk; ++k)
+            {
+                const float x = sample (h, c, scanned + k);
+                e += (x - last) * (x - last);
+                last = x;
+            }
+        }
+        if (chunkCount >= 8)
+        {
+            float mean = 0.0f;
+            for (float v : chunkEnergy)
+                mean += v;
+            mean *= 0.125f;
+            // A rise of 8 dB over the last 8 ms, from anything but silence's
+            // own rounding, at most one onset per 10 ms.
+            if (e > 6.0f * mean && e > 1.0e-7f && scanned - lastOnset > size / 2)
+            {
+                onsetNewest = (onsetNewest + 1) % kOnsets;
+                onsets[onsetNewest] = scanned;
+                onsetCount = std::min (onsetCount + 1, kOnsets);
+                lastOnset = scanned;
+            }
+        }
+        chunkEnergy[chunkCount % 8] = e;
+        ++chunkCount;
+    }
+}
+
+void HighBandStretch::analyse (const History& h, int channel, int64_t centreIn, std::complex<float>* dest) noexcept
+{
+    float* t = fft.timeData();
+    const int half = size / 2;
+    for (int k = 0; k < size; ++k)
+    {
+        int j = k - half;
+        if (j < 0)
+            j += size;
+        t[j] = sample (h, channel, centreIn - half + k) * window[(size_t) k];
+    }
+    fft.forward();
+    std::copy (fft.spectrum(), fft.spectrum() + bins, dest);
+}
+
+void HighBandStretch::frame (const History& h, int64_t centreIn, float rate, float transpose, int placeAt) noexcept
+{
+    scanOnsets (h);
+    // At unit rate the input one hop back is the last frame's: its spectra
+    // are reused.
+    const bool reuse = lastCentre == centreIn - hop;
+    if (reuse)
+        std::swap (now, prev);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        analyse (h, c, centreIn, now[(size_t) c].data());
+        if (! reuse)
+            analyse (h, c, centreIn - hop, prev[(size_t) c].data());
+    }
+    lastCentre = centreIn;
+    const float binHop = kTwoPi * (float) hop / (float) size;
+    float energy = 0.0f;
+    for (int b = 0; b < bins; ++b)
+    {
+        std::complex<float> n = now[0][(size_t) b], p = prev[0][(size_t) b];
+        for (int c = 1; c < numChannels; ++c)
+        {
+            n += now[(size_t) c][(size_t) b];
+            p += prev[(size_t) c][(size_t) b];
+        }
+        energy += std::norm (n) * highWeights[(size_t) b];
+        magnitude[(size_t) b] = std::norm (n) * highWeights[(size_t) b];
+        const float ph = std::arg (n);
+        const float omegaHop = binHop * (float) b + wrapPhase (ph - std::arg (p) - binHop * (float) b);
+        phaseNow[(size_t) b] = ph;
+        synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
+    }
+    if (energy < 1.0e-15f * (float) size)
+    {
+        fresh = true;
+        return;
+    }
+
+    // The onset nearest the frame's centre, if the frame holds one: anchored
+    // at its energy centre over the next 10 ms (as the main frames do).
+    // Every frame that holds some of an attack's first 10 ms places it.
+    int64_t onset = INT64_MIN;
+    for (int i = 0; i < onsetCount; ++i)
+    {
+        const int64_t o = onsets[(size_t) ((onsetNewest - i + kOnsets) % kOnsets)];
+        if (o >= centreIn - size / 2 - 512 && o < centreIn + size / 2
+            && (onset == INT64_MIN || std::abs (o - centreIn) < std::abs (onset - centreIn)))
+            onset = o;
+    }
+    int delay = 0;
+    if (onset != INT64_MIN || fresh)
+    {
+        std::copy (phaseNow.begin(), phaseNow.end(), synthPhase.begin());
+        fresh = false;
+    }
+    if (onset != INT64_MIN)
+    {
+        double sum = 0.0, weighted = 0.0;
+        for (int k = 0; k < 512; ++k)
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const float d = sample (h, c, onset + k) - sample (h, c, onset + k - 1);
+                sum += (double) d * d;
+                weighted += (double) d * d * k;
+            }
+        const bool isStart = start != INT64_MIN && onset <= start && start < onset + kChunk;
+        const double anchor = isStart ? (double) start : (double) onset + (sum > 0.0 ? weighted / sum : 0.0);
+        delay = (int) std::lround ((anchor - (double) centreIn) * (1.0 / rate - 1.0));
+        delay = std::clamp (delay, -size / 2, size / 2);
+    }
+
+    // Transposition moves each peak's region whole (its bins keep their
+    // spacing, so a tone stays one tone and the energy stays what it was);
+    // without it every bin keeps its own phase.
+    findRegions();
+    const int half = size / 2;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* out = fft.spectrum();
+        std::fill (out, out + bins, std::complex<float> {});
+        const auto* in = now[(size_t) c].data();
+        if (transpose == 1.0f)
+        {
+            for (int b = 0; b < bins; ++b)
+                if (highWeights[(size_t) b] > 0.0f)
+                    out[b] = in[b] * highWeights[(size_t) b] * std::polar (1.0f, synthPhase[(size_t) b] - phaseNow[(size_t) b]);
+        }
+        else
+        {
+            for (size_t r = 0; r + 1 < regionStart.size(); ++r)
+            {
+                const int p = peaks[r];
+                const int shift = (int) std::lround ((float) p * transpose) - p;
+                const auto rotation = std::polar (1.0f, synthPhase[(size_t) p] - phaseNow[(size_t) p]);
+                const int lo = std::max (regionStart[r], -shift), hi = std::min (regionStart[r + 1], bins - shift);
+                for (int b = lo; b < hi; ++b)
+                    out[b + shift] += in[b] * (highWeights[(size_t) b] * rotation);
+            }
+        }
+        fft.inverse();
+        const float* t = fft.timeData();
+        auto& a = accum[(size_t) c];
+        auto& m = accumMagnitude[(size_t) c];
+        int at = placeAt;
+        for (int k = 0; k < size; ++k)
+        {
+            const int source = k - delay;
+            if (source >= 0 && source < size)
+            {
+                int j = source - half;
+                if (j < 0)
+                    j += size;
+                const float v = t[j] * window[(size_t) k] * outputScale;
+                a[(size_t) at] += v;
+                m[(size_t) at] += std::abs (v);
+                if (c == 0)
+                    accumWeight[(size_t) at] += window[(size_t) source] * window[(size_t) k] * weightScale;
+            }
+            at = at + 1 == accumSize ? 0 : at + 1;
+        }
+    }
+}
+
+// Peaks of the band (local maxima over two bins each side), each owning the
+// bins up to the lowest point between it and its neighbours.
+void HighBandStretch::findRegions() noexcept
+{
+    peaks.clear();
+    regionStart.clear();
+    for (int b = 0; b < bins; ++b)
+    {
+        const float m = magnitude[(size_t) b];
+        if (m <= 0.0f)
+            continue;
+        bool isPeak = true;
+        for (int d = 1; d <= 2 && isPeak; ++d)
+            isPeak = (b - d < 0 || magnitude[(size_t) (b - d)] <= m) && (b + d >= bins || magnitude[(size_t) (b + d)] < m);
+        if (isPeak)
+            peaks.push_back (b);
+    }
+    if (peaks.empty())
+        peaks.push_back (0);
+    regionStart.push_back (0);
+    for (size_t i = 1; i < peaks.size(); ++i)
+    {
+        const auto first = magnitude.begin() + peaks[i - 1], last = magnitude.begin() + peaks[i];
+        regionStart.push_back ((int) (std::min_element (first, last) - magnitude.begin()));
+    }
+    regionStart.push_back (bins);
+}
+
+float HighBandStretch::take (int channel, int at) noexcept
+{
+    return accum[(size_t) channel][(size_t) at] / std::max (accumWeight[(size_t) at], kLeastWeight);
+}
+
+void HighBandStretch::clearAt (int at) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        accum[(size_t) c][(size_t) at] = 0.0f;
+        accumMagnitude[(size_t) c][(size_t) at] = 0.0f;
+    }
+    accumWeight[(size_t) at] = 0.0f;
+}
+
+void HighBandStretch::measure (int at, int length) noexcept
+{
+    double sum = 0.0, magnitudes = 0.0;
+    for (int k = 0; k < length; ++k)
+    {
+        const double w = 1.0 / std::max (accumWeight[(size_t) at], kLeastWeight);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double a = accum[(size_t) c][(size_t) at] * w, m = accumMagnitude[(size_t) c][(size_t) at] * w;
+            sum += a * a;
+            magnitudes += m * m;
+        }
+        at = at + 1 == accumSize ? 0 : at + 1;
+    }
+    const float g = overlapLevelGain (sum / length, magnitudes / length);
+    gainFrom = gainTo;
+    gainTo = g;
+}
+
+float HighBandStretch::gainAt (int sinceMeasure) const noexcept
+{
+    return sinceMeasure >= gainRamp ? gainTo : gainFrom + (gainTo - gainFrom) * (float) sinceMeasure / (float) gainRamp;
+}
+} // namespace qor

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "dsp/stretch/RealFft.h"
+
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+namespace qor
+{
+// The band above about 1 kHz of the stretcher, on short frames (a sixth of
+// the main block, a quarter of that apart), so attacks stay sharp in dense
+// material: the main frames keep the band below for steady tones.
+//
+// It runs on the main stretcher's input history and timing: a frame made
+// at an output sample analyses the input centred where the main frame made
+// there would be centred, and is overlap-added centred where that frame's
+// centre is heard. Attacks are found in the input itself (the high band's
+// energy rising over a few milliseconds), so a full mix and unit rate are
+// no different; every frame that holds one restarts from its own phases and
+// shifts its content so the attack lands where the rate puts it.
+class HighBandStretch
+{
+public:
+    struct History
+    {
+        const std::vector<std::vector<float>>* channels = nullptr;
+        int write = 0, size = 0;
+        int64_t count = 0;   // samples ever written
+    };
+
+    // mainBlock: the main frame size; accumSize: the main output ring's size.
+    void configure (int channels, int mainBlock, int accumSize);
+    void reset();
+    void restartPhases() noexcept { fresh = true; start = INT64_MIN; lastCentre = INT64_MIN; }
+    // The material's start after a priming seek: anchored where it begins.
+    void markStart (int64_t pos) noexcept { start = pos; }
+
+    // Whether a frame is due at this output sample (one per hop).
+    bool due() const noexcept { return phase == 0; }
+    int frameSamples() const noexcept { return size; }
+    void advance() noexcept { phase = phase + 1 == hop ? 0 : phase + 1; }
+
+    // The frame for the input centred at `centreIn`, overlap-added with its
+    // window starting at ring position `placeAt`.
+    void frame (const History& h, int64_t centreIn, float rate, float transpose, int placeAt) noexcept;
+
+    // The low band's weight for a main-frame bin (1 below the crossover,
+    // 0 above it).
+    float lowWeight (int mainBin) const noexcept { return lowWeights[(size_t) mainBin]; }
+
+    // The band's output at a ring position (normalised and levelled), then
+    // cleared there.
+    float take (int channel, int at) noexcept;
+    void clearAt (int at) noexcept;
+    // Level over the ring's `length` positions from `at` (see overlapLevelGain).
+    void measure (int at, int length) noexcept;
+    float gainAt (int sinceMeasure) const noexcept;
+
+private:
+    void scanOnsets (const History& h) noexcept;
+    void findRegions() noexcept;
+    float sample (const History& h, int channel, int64_t pos) const noexcept;
+    void analyse (const History& h, int channel, int64_t centreIn, std::complex<float>* dest) noexcept;
+
+    int numChannels = 0, size = 0, hop = 0, bins = 0, phase = 0, accumSize = 0;
+    float outputScale = 1.0f, weightScale = 1.0f;
+    std::vector<float> window, highWeights, lowWeights;
+    RealFft fft;
+    std::vector<std::vector<std::complex<float>>> now, prev;
+    std::vector<float> phaseNow, synthPhase, magnitude;
+    std::vector<int> peaks, regionStart;
+    bool fresh = true;
+    std::vector<std::vector<float>> accum, accumMagnitude;
+    std::vector<float> accumWeight;
+    float gainFrom = 1.0f, gainTo = 1.0f;
+    int gainRamp = 1;
+
+    // Onsets: 32-sample chunks of the first difference's energy (the high
+    // band), each against the mean of the eight before it.
+    static constexpr int kChunk = 32;
+    static constexpr int kOnsets = 8;
+    int64_t scanned = 0;
+    float chunkEnergy[8] {};
+    int chunkCount = 0;
+    int64_t onsets[kOnsets] {};
+    int onsetCount = 0, onsetNewest = 0;
+    int64_t lastOnset = -(int64_t (1) << 40);
+    int64_t start = INT64_MIN;
+    int64_t lastCentre = INT64_MIN;   // of the last frame's analysis
+};
+} // namespace qor

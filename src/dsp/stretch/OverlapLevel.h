@@ -1,0 +1,31 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace qor
+{
+// Level of an overlap-add whose frames have drifted apart in phase.
+//
+// Frames that agree add up in amplitude; frames whose phases decorrelate
+// (noise, dense mixes after phase changes) add up in power only, and the sum
+// loses up to 3 dB. Over a stretch of finished output, `sumEnergy` is the
+// energy of the sum and `magnitudeEnergy` that of the sum of the frames'
+// magnitudes (what the frames give when they all agree in sign). For random
+// signs the magnitude sum keeps 2 / pi of the cross terms, so the energy the
+// frames would have if they agreed is
+//   sum + (magnitudes - sum) * pi / 2,
+// and the gain that restores it is the square root of its ratio to the sum:
+// 1 for frames that agree (a steady tone, unit rate), about +3 dB for fully
+// decorrelated ones. The first half decibel is left out, so the small
+// disagreements of tones moved in pitch never modulate them; limited to
+// +4 dB; 1 for silence.
+inline float overlapLevelGain (double sumEnergy, double magnitudeEnergy) noexcept
+{
+    if (! (sumEnergy > 1.0e-12))
+        return 1.0f;
+    const double agreeing = sumEnergy + std::max (0.0, magnitudeEnergy - sumEnergy) * 1.5707963267948966;
+    const double gain = std::sqrt (agreeing / sumEnergy);
+    return (float) std::clamp (gain - 0.06, 1.0, 1.5848931924611136);
+}
+} // namespace qor

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Writes two standard MIDI files for the stretcher's attack measures:
+  drums: a dense 16th-note groove at 112 bpm (kick, snare with ghost notes,
+         closed and open hi-hats, rim, toms, crash), 10 bars;
+  band:  the same kind of groove under a picked bass, a staccato piano and a
+         muted guitar, 10 bars at 96 bpm.
+Usage: make_stretch_midi.py DRUMS.mid BAND.mid"""
+import random
+import struct
+import sys
+
+TICKS = 480  # per quarter note
+
+
+def var_len(value):
+    out = [value & 0x7F]
+    value >>= 7
+    while value:
+        out.insert(0, (value & 0x7F) | 0x80)
+        value >>= 7
+    return bytes(out)
+
+
+def write(path, events):
+    data = bytearray()
+    now = 0
+    for tick, msg in sorted(events, key=lambda e: (e[0], e[1][0] & 0xF0 != 0x80)):
+        data += var_len(tick - now) + msg
+        now = tick
+    data += var_len(0) + b"\xff\x2f\x00"
+    header = b"MThd" + struct.pack(">IHHH", 6, 0, 1, TICKS)
+    with open(path, "wb") as f:
+        f.write(header + b"MTrk" + struct.pack(">I", len(data)) + bytes(data))
+
+
+def note(ev, channel, start, length, pitch, velocity):
+    ev.append((start, bytes([0x90 | channel, pitch, max(1, min(127, velocity))])))
+    ev.append((start + length, bytes([0x80 | channel, pitch, 0])))
+
+
+def tempo(bpm):
+    return (0, b"\xff\x51\x03" + struct.pack(">I", 60_000_000 // bpm)[1:])
+
+
+def groove(ev, bars, rng, busy):
+    """16th-note drums; `busy` adds ghost notes, toms and open hats."""
+    sixteenth = TICKS // 4
+    for b in range(bars):
+        for s in range(16):
+            t = (b * 16 + s) * sixteenth
+            if s in (0, 6, 10) or (busy and s == 13 and b % 2):
+                note(ev, 9, t, sixteenth, 36, 118)  # kick
+            if s in (4, 12):
+                note(ev, 9, t, sixteenth, 38, 120)  # snare
+            elif busy and s in (3, 7, 9, 15) and rng.random() < 0.6:
+                note(ev, 9, t, sixteenth, 38, 45 + rng.randrange(20))  # ghost
+            hat = 46 if (busy and s == 14 and b % 2 == 0) else 42
+            note(ev, 9, t, sixteenth, hat, (100 if s % 4 == 0 else 70) + rng.randrange(15))
+            if busy and b % 4 == 3 and s >= 12:
+                note(ev, 9, t, sixteenth, [50, 47, 45, 43][s - 12], 110)  # tom fill
+            if s == 0 and b % 4 == 0:
+                note(ev, 9, t, 4 * TICKS, 49, 105)  # crash
+            if not busy and s in (2, 11):
+                note(ev, 9, t, sixteenth, 37, 90)  # rim
+
+
+def drums():
+    rng = random.Random(4)
+    ev = [tempo(112)]
+    groove(ev, 10, rng, True)
+    return ev
+
+
+def band():
+    rng = random.Random(8)
+    ev = [tempo(96), (0, bytes([0xC0, 0])), (0, bytes([0xC1, 34])), (0, bytes([0xC2, 28]))]
+    groove(ev, 10, rng, False)
+    bar = 4 * TICKS
+    roots = [45, 41, 48, 43, 45, 38, 41, 43, 45, 40]
+    for b, root in enumerate(roots):
+        t = b * bar
+        for e in range(8):  # picked eighth-note bass
+            note(ev, 1, t + e * TICKS // 2, TICKS // 2 - 60, root - 12 + (7 if e == 6 else 0), 105)
+        chord = [root + 12, root + 16 if b % 3 else root + 15, root + 19]
+        for s in (0, 3, 6, 10, 12):  # staccato piano stabs on 16ths
+            for p in chord:
+                note(ev, 0, t + s * TICKS // 4, TICKS // 6, p, 95)
+        for s in range(0, 16, 2):  # muted guitar
+            note(ev, 2, t + s * TICKS // 4, TICKS // 8, chord[(s // 2) % 3] + 12, 80)
+    return ev
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    write(sys.argv[1], drums())
+    write(sys.argv[2], band())
+
+
+if __name__ == "__main__":
+    main()
