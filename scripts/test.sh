@@ -12,7 +12,7 @@ ctest --test-dir build/debug --output-on-failure -j "$(nproc)"
 QOR_CMAKE_ARGS="-DQOR_TSAN=ON -DQOR_BUILD_BENCH=OFF" bash scripts/build.sh TSan qor_tests qor-validate
 TSAN_OPTIONS="halt_on_error=1 abort_on_error=1" \
     ctest --test-dir build/tsan --output-on-failure -j "$(nproc)" \
-    -R "Concurrency|Learn|ClipStore|ProjectClip|EventLog|NoAllocation|ExportJob|ExportCard|UpdateCheck|Engine"
+    -R "Concurrency|Learn|ClipStore|ProjectClip|EventLog|NoAllocation|ExportJob|ExportCard|ExportClose|UpdateCheck|Engine"
 TSAN_OPTIONS="halt_on_error=1" build/tsan/tools/qor-validate build/tsan/QOR_artefacts/TSan/VST3/QO-R.vst3 \
     --strictness 2 --in-process
 

@@ -399,6 +399,24 @@ TEST_P (ExportCancel, ClosingThePluginStopsARunningRender)
     EXPECT_LT (ms, 500.0) << c.name;
 }
 
+// The pool deletes a finished job only after it has told its waiters the job
+// is done, so a processor closed just as a short export finishes must leave
+// the job something to report to. Closed at many moments around the end
+// (the sanitizer builds see any use of a freed slot).
+TEST (ExportClose, AtAnyMomentAroundTheEndOfARender)
+{
+    const auto clip = qortest::stereoSines (4800, kRate);
+    for (int round = 0; round < 40; ++round)
+    {
+        auto proc = std::make_unique<QORProcessor>();
+        auto copy = clip;
+        proc->loadClipBuffer (std::move (copy), kRate);
+        ASSERT_TRUE (proc->startExportRender());
+        std::this_thread::sleep_for (std::chrono::microseconds (250 * (round % 12)));
+        proc.reset();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Paths, ExportCancel,
                           ::testing::Values (CancelCase { "varispeed", 1, false }, CancelCase { "varispeed_lane", 1, true },
                                              CancelCase { "independent", 0, false },

@@ -15,16 +15,16 @@ std::shared_ptr<const ExportResult> ExportSlot::latest() const
 }
 
 ExportJob::ExportJob (HitPtr c, const ExportSettings& s, std::unique_ptr<LaneSnapshot> l, int gen,
-                      std::shared_ptr<std::atomic<bool>> a, ExportSlot& target, juce::File f)
+                      std::shared_ptr<std::atomic<bool>> a, std::shared_ptr<ExportSlot> target, juce::File f)
     : juce::ThreadPoolJob ("QO-R export"), clip (std::move (c)), settings (s), lanes (std::move (l)),
-      generation (gen), alive (std::move (a)), slot (target), folder (std::move (f))
+      generation (gen), alive (std::move (a)), slot (std::move (target)), folder (std::move (f))
 {
-    slot.running.fetch_add (1);
+    slot->running.fetch_add (1);
 }
 
 ExportJob::~ExportJob()
 {
-    slot.running.fetch_sub (1);
+    slot->running.fetch_sub (1);
 }
 
 juce::ThreadPoolJob::JobStatus ExportJob::runJob()
@@ -33,9 +33,9 @@ juce::ThreadPoolJob::JobStatus ExportJob::runJob()
         return jobHasFinished;
     try
     {
-        slot.progress.store (0.0f);
+        slot->progress.store (0.0f);
         auto result = std::make_shared<ExportResult>();
-        result->audio = renderExport (*clip, settings, *lanes, alive.get(), &slot.progress);
+        result->audio = renderExport (*clip, settings, *lanes, alive.get(), &slot->progress);
         result->sampleRate = settings.sampleRate;
         result->generation = generation;
         if (! alive->load() || shouldExit())
@@ -48,8 +48,8 @@ juce::ThreadPoolJob::JobStatus ExportJob::runJob()
             if (writeFloatWav (file, result->audio, result->sampleRate))
                 result->file = file;
         }
-        slot.progress.store (1.0f);
-        slot.publish (std::move (result));
+        slot->progress.store (1.0f);
+        slot->publish (std::move (result));
     }
     catch (const std::bad_alloc&)
     {

@@ -36,15 +36,16 @@ private:
 };
 
 // Renders one clip off the audio and message threads. It holds its own clip
-// reference, settings and lanes, and the owner's alive flag, which the
-// render reads as it goes: closing the plug-in stops it within one piece of
-// work. The owner waits for its pool's jobs before the slot goes away.
+// reference, settings and lanes, the owner's alive flag, which the render
+// reads as it goes (closing the plug-in stops it within one piece of work),
+// and a share of the slot: the pool deletes a finished job after it has
+// told its waiters the job is done, so the slot must outlive the owner.
 class ExportJob : public juce::ThreadPoolJob
 {
 public:
     // With a valid folder the render is also written there as a file.
     ExportJob (HitPtr clip, const ExportSettings& settings, std::unique_ptr<LaneSnapshot> lanes, int generation,
-               std::shared_ptr<std::atomic<bool>> alive, ExportSlot& slot, juce::File folder = {});
+               std::shared_ptr<std::atomic<bool>> alive, std::shared_ptr<ExportSlot> slot, juce::File folder = {});
     ~ExportJob() override;
 
     JobStatus runJob() override;
@@ -55,7 +56,7 @@ private:
     std::unique_ptr<LaneSnapshot> lanes;
     int generation;
     std::shared_ptr<std::atomic<bool>> alive;
-    ExportSlot& slot;
+    std::shared_ptr<ExportSlot> slot;
     juce::File folder;
 };
 } // namespace qor

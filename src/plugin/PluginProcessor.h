@@ -97,10 +97,10 @@ public:
     // given. Returns the render's generation (see latestExport), 0 when there
     // is no clip.
     int startExportRender (const juce::File& folder = {});
-    std::shared_ptr<const qor::ExportResult> latestExport() const { return exports.latest(); }
+    std::shared_ptr<const qor::ExportResult> latestExport() const { return exports->latest(); }
     // How far the running export has got (0 ... 1), and whether one is queued or running.
-    float exportProgress() const noexcept { return exports.progress.load(); }
-    bool exportRunning() const noexcept { return exports.running.load() > 0; }
+    float exportProgress() const noexcept { return exports->progress.load(); }
+    bool exportRunning() const noexcept { return exports->running.load() > 0; }
     // The rate renders run at: the host's, or 48 kHz before one is known.
     double renderRate() const noexcept;
 
@@ -127,7 +127,8 @@ private:
     // processor goes.
     juce::ThreadPool pool { 1 };
     std::shared_ptr<std::atomic<bool>> aliveFlag;
-    qor::ExportSlot exports;
+    // Shared with the running jobs, which the pool may delete after this processor is gone.
+    std::shared_ptr<qor::ExportSlot> exports = std::make_shared<qor::ExportSlot>();
     int exportsStarted = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QORProcessor)
