@@ -42,17 +42,24 @@ void Engine::learnPass (const float* srcL, const float* srcR, int numSamples, co
                     shared.filePinPos.store (host.position + i - pre);
                 s.learnPhase = LearnPhase::done;
             }
-            else if (! present && shared.armed.load() == 1 && s.captureState.load() == CaptureState::idle)
+            else if (! present)
             {
-                s.learnStart = host.position + i - pre;
-                s.preRoll = pre;
-                s.copyHistoryToCapture (pre);
-                s.learnCount = pre;
-                s.silenceRun = 0;
-                s.captureByLength = 0;
-                s.captureState.store (CaptureState::capturing);
-                s.learnPhase = LearnPhase::capturing;
-                evtLog.append (qor::evtCapStart, s.learnStart);
+                // Flagged before REC is read: the timer releases the buffer
+                // only when disarmed, idle and not flagged.
+                s.startingCapture.store (true);
+                if (shared.armed.load() == 1 && s.captureState.load() == CaptureState::idle)
+                {
+                    s.learnStart = host.position + i - pre;
+                    s.preRoll = pre;
+                    s.copyHistoryToCapture (pre);
+                    s.learnCount = pre;
+                    s.silenceRun = 0;
+                    s.captureByLength = 0;
+                    s.captureState.store (CaptureState::capturing);
+                    s.learnPhase = LearnPhase::capturing;
+                    evtLog.append (qor::evtCapStart, s.learnStart);
+                }
+                s.startingCapture.store (false);
             }
         }
 

@@ -16,6 +16,12 @@ struct LearnState
     static constexpr float onsetThreshold = 0.00563f;   // about -45 dBFS
 
     std::atomic<CaptureState> captureState { CaptureState::idle };
+
+    // Set by the audio thread while it decides whether to start a capture, so
+
+    // the timer never releases the buffer between that decision and the start.
+
+    std::atomic<bool> startingCapture { false };
     LearnPhase learnPhase = LearnPhase::waiting;
     juce::AudioBuffer<float> learnBuf;
     int learnCap = 0;

@@ -114,10 +114,14 @@ void QORProcessor::timerCallback()
         // before the audio thread ever sees it.
         clips.adoptCapture (engine.capture(), reversed());
         rebuildBasisIfNeeded();
-        // Only this thread arms REC, and the audio thread captures only
-        // while armed: disarmed with no capture open, the buffer is nobody's.
+        // Only this thread arms REC, and the audio thread starts a capture
+        // only while armed: disarmed, idle and not in the middle of deciding
+        // to start one, the buffer is nobody's.
         auto& capture = engine.capture();
-        if (capture.hasCapture() && armed.load() == 0 && capture.captureState.load() == qor::CaptureState::idle)
+        // (Read in this order: a start decided after the flag is read sees REC
+        // off; one finished before it shows in the state.)
+        if (capture.hasCapture() && armed.load() == 0 && ! capture.startingCapture.load()
+            && capture.captureState.load() == qor::CaptureState::idle)
             capture.releaseCapture();
         clips.staleStep();
     }
