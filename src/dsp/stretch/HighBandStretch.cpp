@@ -1,5 +1,6 @@
 #include "dsp/stretch/HighBandStretch.h"
 
+#include "dsp/stretch/FastTrig.h"
 #include "dsp/stretch/OverlapLevel.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@ namespace
 {
 constexpr float kTwoPi = 6.283185307179586f;
 constexpr float kLeastWeight = 0.05f;
-
-inline float wrapPhase (float x) noexcept
-{
-    return x - kTwoPi * std::floor ((x + 0.5f * kTwoPi) / kTwoPi);
-}
 
 // The high band's share of a main-frame bin: 0 up to 0.6 kHz, 1 from
 // 1.4 kHz (at the default block of 120 ms), a raised cosine between.
@@ -60,6 +56,7 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
     prev.assign ((size_t) channels, std::vector<std::complex<float>> ((size_t) bins));
     phaseNow.assign ((size_t) bins, 0.0f);
     synthPhase.assign ((size_t) bins, 0.0f);
+    turn.assign ((size_t) bins, {});
     magnitude.assign ((size_t) bins, 0.0f);
     peaks.reserve ((size_t) bins);
     regionStart.reserve ((size_t) bins + 1);
@@ -179,8 +176,8 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, float rate, flo
         }
         energy += std::norm (n) * highWeights[(size_t) b];
         magnitude[(size_t) b] = std::norm (n) * highWeights[(size_t) b];
-        const float ph = std::arg (n);
-        const float omegaHop = binHop * (float) b + wrapPhase (ph - std::arg (p) - binHop * (float) b);
+        const float ph = fastAtan2 (n.imag(), n.real());
+        const float omegaHop = binHop * (float) b + wrapPhase (ph - fastAtan2 (p.imag(), p.real()) - binHop * (float) b);
         phaseNow[(size_t) b] = ph;
         synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
     }
@@ -227,6 +224,11 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, float rate, flo
     // spacing, so a tone stays one tone and the energy stays what it was);
     // without it every bin keeps its own phase.
     findRegions();
+    if (transpose == 1.0f)
+        for (int b = 0; b < bins; ++b)
+            turn[(size_t) b] = highWeights[(size_t) b] > 0.0f
+                                   ? highWeights[(size_t) b] * fastPhasor (synthPhase[(size_t) b] - phaseNow[(size_t) b])
+                                   : std::complex<float> {};
     const int half = size / 2;
     for (int c = 0; c < numChannels; ++c)
     {
@@ -236,8 +238,7 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, float rate, flo
         if (transpose == 1.0f)
         {
             for (int b = 0; b < bins; ++b)
-                if (highWeights[(size_t) b] > 0.0f)
-                    out[b] = in[b] * highWeights[(size_t) b] * std::polar (1.0f, synthPhase[(size_t) b] - phaseNow[(size_t) b]);
+                out[b] = in[b] * turn[(size_t) b];
         }
         else
         {
@@ -245,7 +246,7 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, float rate, flo
             {
                 const int p = peaks[r];
                 const int shift = (int) std::lround ((float) p * transpose) - p;
-                const auto rotation = std::polar (1.0f, synthPhase[(size_t) p] - phaseNow[(size_t) p]);
+                const auto rotation = fastPhasor (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
                 const int lo = std::max (regionStart[r], -shift), hi = std::min (regionStart[r + 1], bins - shift);
                 for (int b = lo; b < hi; ++b)
                     out[b + shift] += in[b] * (highWeights[(size_t) b] * rotation);

@@ -69,6 +69,7 @@ private:
     RealFft fft;
     std::vector<std::vector<std::complex<float>>> now, prev;
     std::vector<float> phaseNow, synthPhase, magnitude;
+    std::vector<std::complex<float>> turn;   // each bin's weight and phase turn (no transposition)
     std::vector<int> peaks, regionStart;
     bool fresh = true;
     std::vector<std::vector<float>> accum, accumMagnitude;

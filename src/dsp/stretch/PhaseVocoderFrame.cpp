@@ -2,6 +2,8 @@
 // and overlap-add.
 #include "dsp/stretch/PhaseVocoderStretch.h"
 
+#include "dsp/stretch/FastTrig.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,12 +12,6 @@ namespace qor
 namespace
 {
 constexpr float kTwoPi = 6.283185307179586f;
-
-inline float wrapPhase (float x) noexcept
-{
-    return x - kTwoPi * std::floor ((x + 0.5f * kTwoPi) / kTwoPi);
-}
-
 constexpr float kSilence = 1.0e-15f;
 constexpr float kTransientRise = 30.0f;   // high-frequency content growth over one interval
 } // namespace
@@ -67,8 +63,8 @@ void PhaseVocoderStretch::measureBins (int from, int to) noexcept
         hfcNow += m * (float) b;
         hfcPrev += std::norm (prev) * (float) b;
 
-        const float phase = std::arg (now);
-        const float advance = wrapPhase (phase - std::arg (prev) - binHop * (float) b);
+        const float phase = fastAtan2 (now.imag(), now.real());
+        const float advance = wrapPhase (phase - fastAtan2 (prev.imag(), prev.real()) - binHop * (float) b);
         const float omegaHop = binHop * (float) b + advance;   // radians per interval
         phaseNow[(size_t) b] = phase;
         synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
@@ -156,7 +152,7 @@ bool PhaseVocoderStretch::decideFrame() noexcept
     for (int r = 0; r < regions; ++r)
     {
         const int p = peaks[(size_t) r];
-        regionRotation[(size_t) r] = std::polar (1.0f, synthPhase[(size_t) p] - phaseNow[(size_t) p]);
+        regionRotation[(size_t) r] = fastPhasor (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
         regionShift[(size_t) r] = transpose == 1.0f ? 0 : (int) std::lround ((float) p * transpose) - p;
     }
 
