@@ -15,6 +15,8 @@ constexpr double kBeta = 8.6;                         // Kaiser shape for about 
 // every other whole sample, so whole positions read the clip exactly; the
 // transition (about +-0.06 of the rate) lies above 20 kHz at 48 kHz.
 constexpr double kCutoff = 0.5;
+// The most taps one widened read can span.
+constexpr int kMaxWidenedTaps = (int) (2 * kSincHalfWidth * kSincMaxWidening) + 2;
 
 double besselI0 (double x)
 {
@@ -29,7 +31,8 @@ double besselI0 (double x)
 
 struct SincTable
 {
-    // h(t) for t = i / kPhases, i = 0 ... kTableSize (plus one guard point).
+    // h(t) for t = i / kPhases, i = 0 ... kTableSize (plus one guard point);
+    // h is zero at kTableSize and beyond.
     std::array<float, kTableSize + 2> h {};
 
     SincTable()
@@ -73,16 +76,6 @@ struct SincTable
                 w = (float) (w / sum);
         }
     }
-
-    // The kernel at |t| in table units, linearly interpolated.
-    float at (double tableUnits) const noexcept
-    {
-        const int i = (int) tableUnits;
-        if (i >= kTableSize)
-            return 0.0f;
-        const float f = (float) (tableUnits - i);
-        return h[(size_t) i] + f * (h[(size_t) i + 1] - h[(size_t) i]);
-    }
 };
 
 const SincTable& table()
@@ -91,59 +84,73 @@ const SincTable& table()
     return t;
 }
 
-// The weights of one read: taps [first, first + count) of the input.
-struct Taps
-{
-    static constexpr int maxTaps = (int) (2 * kSincHalfWidth * kSincMaxWidening) + 2;
-    std::array<float, maxTaps> w;
-    int first = 0, count = 0;
-};
-
-void weightsFor (double p, double ratio, Taps& taps) noexcept
+// Reads at ratio 1 and below: two neighbouring polyphase rows, blended, so
+// there are no per-tap table lookups.
+void readRows (const float* left, const float* right, int n, double p, float& outL, float& outR) noexcept
 {
     const auto& t = table();
-    const double widen = std::clamp (std::abs (ratio), 1.0, kSincMaxWidening);
-    if (widen == 1.0)
+    const double whole = std::floor (p);
+    const double phase = (p - whole) * kPhases;
+    const int k = std::min ((int) phase, kPhases - 1);
+    const float f = (float) (phase - k);
+    const auto& r0 = t.rows[(size_t) k];
+    const auto& r1 = t.rows[(size_t) k + 1];
+    const int first = (int) whole - kSincHalfWidth + 1;
+    const int from = std::max (0, -first);
+    const int to = std::min (SincTable::rowTaps, n - first);
+    const float* l = left + first;
+    const float* r = right + first;
+    float accL = 0.0f, accR = 0.0f;
+    for (int j = from; j < to; ++j)
     {
-        // Two neighbouring polyphase rows, blended: no per-tap lookups.
-        const double whole = std::floor (p);
-        const double phase = (p - whole) * kPhases;
-        const int k = std::min ((int) phase, kPhases - 1);
-        const float f = (float) (phase - k);
-        const auto& r0 = t.rows[(size_t) k];
-        const auto& r1 = t.rows[(size_t) k + 1];
-        for (int j = 0; j < SincTable::rowTaps; ++j)
-            taps.w[(size_t) j] = r0[(size_t) j] + f * (r1[(size_t) j] - r0[(size_t) j]);
-        taps.first = (int) whole - kSincHalfWidth + 1;
-        taps.count = SincTable::rowTaps;
-        return;
+        const float w = r0[(size_t) j] + f * (r1[(size_t) j] - r0[(size_t) j]);
+        accL += w * l[j];
+        accR += w * r[j];
     }
-    const double reach = kSincHalfWidth * widen;
-    const int first = (int) std::floor (p - reach) + 1;
-    const int last = (int) std::floor (p + reach);
-    const double scale = kPhases / widen;
-    float sum = 0.0f;
-    int k = 0;
-    for (int i = first; i <= last && k < Taps::maxTaps; ++i, ++k)
-    {
-        const float w = t.at (std::abs ((double) i - p) * scale);
-        taps.w[(size_t) k] = w;
-        sum += w;
-    }
-    // Each read's weights sum to one, so a constant reads as itself at any
-    // phase and ratio.
-    const float g = sum > 1.0e-6f ? 1.0f / sum : 0.0f;
-    for (int j = 0; j < k; ++j)
-        taps.w[(size_t) j] *= g;
-    taps.first = first;
-    taps.count = k;
+    outL = accL;
+    outR = accR;
 }
 
-// The taps inside the clip: [from, to) of the weights.
-void inside (const Taps& taps, int n, int& from, int& to) noexcept
+// Reads faster than the clip's rate: the kernel stretched by `widen`, its
+// taps looked up at a constant stride through the table. The weights are
+// summed as they are used and the result scaled once at the end, so every
+// read's weights sum to one (a constant reads as itself at any phase and
+// ratio) without a second pass; taps outside the clip count in the sum only.
+void readWidened (const float* left, const float* right, int n, double p, double widen, float& outL,
+                  float& outR) noexcept
 {
-    from = std::max (0, -taps.first);
-    to = std::min (taps.count, n - taps.first);
+    const auto& h = table().h;
+    const double reach = kSincHalfWidth * widen;
+    const int first = (int) std::floor (p - reach) + 1;
+    const int count = std::min ((int) std::floor (p + reach) - first + 1, kMaxWidenedTaps);
+    const float step = (float) (kPhases / widen);
+    const float start = (float) ((first - p) * (kPhases / widen));
+    const auto weight = [&] (int k) noexcept
+    {
+        const float u = std::abs (start + (float) k * step);
+        const int i = std::min ((int) u, kTableSize);
+        const float f = u - (float) i;
+        return h[(size_t) i] + f * (h[(size_t) i + 1] - h[(size_t) i]);
+    };
+    const int from = std::clamp (-first, 0, count);
+    const int to = std::clamp (n - first, from, count);
+    const float* l = left + first;
+    const float* r = right + first;
+    float sum = 0.0f, accL = 0.0f, accR = 0.0f;
+    for (int k = 0; k < from; ++k)
+        sum += weight (k);
+    for (int k = from; k < to; ++k)
+    {
+        const float w = weight (k);
+        sum += w;
+        accL += w * l[k];
+        accR += w * r[k];
+    }
+    for (int k = to; k < count; ++k)
+        sum += weight (k);
+    const float g = sum > 1.0e-6f ? 1.0f / sum : 0.0f;
+    outL = accL * g;
+    outR = accR * g;
 }
 } // namespace
 
@@ -154,20 +161,11 @@ void prepareSincTable()
 
 void readSinc (const float* left, const float* right, int n, double p, double ratio, float& outL, float& outR) noexcept
 {
-    Taps taps;
-    weightsFor (p, ratio, taps);
-    int from, to;
-    inside (taps, n, from, to);
-    const float* l = left + taps.first;
-    const float* r = right + taps.first;
-    float accL = 0.0f, accR = 0.0f;
-    for (int j = from; j < to; ++j)
-    {
-        accL += taps.w[(size_t) j] * l[j];
-        accR += taps.w[(size_t) j] * r[j];
-    }
-    outL = accL;
-    outR = accR;
+    const double widen = std::clamp (std::abs (ratio), 1.0, kSincMaxWidening);
+    if (widen == 1.0)
+        readRows (left, right, n, p, outL, outR);
+    else
+        readWidened (left, right, n, p, widen, outL, outR);
 }
 
 float readSinc (const float* x, int n, double p, double ratio) noexcept
