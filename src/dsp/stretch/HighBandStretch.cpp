@@ -11,7 +11,6 @@ namespace qor
 namespace
 {
 constexpr float kTwoPi = 6.283185307179586f;
-constexpr float kLeastWeight = 0.05f;
 
 // The high band's share of a main-frame bin: 0 up to 0.6 kHz, 1 from
 // 1.4 kHz (at the default block of 120 ms), a raised cosine between.
@@ -32,7 +31,6 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
     size = std::max (16, mainBlock / 12 * 2);
     hop = std::max (1, size / 4);
     bins = size / 2 + 1;
-    accumSize = ringSize;
     window.resize ((size_t) size);
     for (int k = 0; k < size; ++k)
         window[(size_t) k] = 0.5f - 0.5f * std::cos (kTwoPi * (float) k / (float) size);
@@ -60,20 +58,14 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
     magnitude.assign ((size_t) bins, 0.0f);
     peaks.reserve ((size_t) bins);
     regionStart.reserve ((size_t) bins + 1);
-    accum.assign ((size_t) channels, std::vector<float> ((size_t) accumSize));
-    accumMagnitude.assign ((size_t) channels, std::vector<float> ((size_t) accumSize));
-    accumWeight.assign ((size_t) accumSize, 0.0f);
+    ring.configure (channels, ringSize);
     gainRamp = std::max (1, size / 2);
     reset();
 }
 
 void HighBandStretch::reset()
 {
-    for (auto& a : accum)
-        std::fill (a.begin(), a.end(), 0.0f);
-    for (auto& a : accumMagnitude)
-        std::fill (a.begin(), a.end(), 0.0f);
-    std::fill (accumWeight.begin(), accumWeight.end(), 0.0f);
+    ring.clear();
     std::fill (synthPhase.begin(), synthPhase.end(), 0.0f);
     fresh = true;
     phase = 0;
@@ -253,26 +245,7 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, float rate, flo
             }
         }
         fft.inverse();
-        const float* t = fft.timeData();
-        auto& a = accum[(size_t) c];
-        auto& m = accumMagnitude[(size_t) c];
-        int at = placeAt;
-        for (int k = 0; k < size; ++k)
-        {
-            const int source = k - delay;
-            if (source >= 0 && source < size)
-            {
-                int j = source - half;
-                if (j < 0)
-                    j += size;
-                const float v = t[j] * window[(size_t) k] * outputScale;
-                a[(size_t) at] += v;
-                m[(size_t) at] += std::abs (v);
-                if (c == 0)
-                    accumWeight[(size_t) at] += window[(size_t) source] * window[(size_t) k] * weightScale;
-            }
-            at = at + 1 == accumSize ? 0 : at + 1;
-        }
+        ring.addFrame (c, fft.timeData(), size, half, delay, window.data(), outputScale, weightScale, placeAt);
     }
 }
 
@@ -306,36 +279,19 @@ void HighBandStretch::findRegions() noexcept
 
 float HighBandStretch::take (int channel, int at) noexcept
 {
-    return accum[(size_t) channel][(size_t) at] / std::max (accumWeight[(size_t) at], kLeastWeight);
+    return ring.read (channel, at);
 }
 
 void HighBandStretch::clearAt (int at) noexcept
 {
-    for (int c = 0; c < numChannels; ++c)
-    {
-        accum[(size_t) c][(size_t) at] = 0.0f;
-        accumMagnitude[(size_t) c][(size_t) at] = 0.0f;
-    }
-    accumWeight[(size_t) at] = 0.0f;
+    ring.clearAt (at);
 }
 
 void HighBandStretch::measure (int at, int length) noexcept
 {
-    double sum = 0.0, magnitudes = 0.0;
-    for (int k = 0; k < length; ++k)
-    {
-        const double w = 1.0 / std::max (accumWeight[(size_t) at], kLeastWeight);
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const double a = accum[(size_t) c][(size_t) at] * w, m = accumMagnitude[(size_t) c][(size_t) at] * w;
-            sum += a * a;
-            magnitudes += m * m;
-        }
-        at = at + 1 == accumSize ? 0 : at + 1;
-    }
-    const float g = overlapLevelGain (sum / length, magnitudes / length);
+    const auto e = ring.measure (at, length);
     gainFrom = gainTo;
-    gainTo = g;
+    gainTo = overlapLevelGain (e.sum, e.magnitudes);
 }
 
 float HighBandStretch::gainAt (int sinceMeasure) const noexcept

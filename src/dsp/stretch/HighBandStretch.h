@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/stretch/OverlapRing.h"
 #include "dsp/stretch/RealFft.h"
 
 #include <complex>
@@ -63,7 +64,7 @@ private:
     float sample (const History& h, int channel, int64_t pos) const noexcept;
     void analyse (const History& h, int channel, int64_t centreIn, std::complex<float>* dest) noexcept;
 
-    int numChannels = 0, size = 0, hop = 0, bins = 0, phase = 0, accumSize = 0;
+    int numChannels = 0, size = 0, hop = 0, bins = 0, phase = 0;
     float outputScale = 1.0f, weightScale = 1.0f;
     std::vector<float> window, highWeights, lowWeights;
     RealFft fft;
@@ -72,8 +73,7 @@ private:
     std::vector<std::complex<float>> turn;   // each bin's weight and phase turn (no transposition)
     std::vector<int> peaks, regionStart;
     bool fresh = true;
-    std::vector<std::vector<float>> accum, accumMagnitude;
-    std::vector<float> accumWeight;
+    OverlapRing ring;   // shares the main ring's positions
     float gainFrom = 1.0f, gainTo = 1.0f;
     int gainRamp = 1;
 

@@ -226,27 +226,7 @@ void PhaseVocoderStretch::overlapAdd (int channel, int delay) noexcept
 
     std::copy (specOut[(size_t) channel].begin(), specOut[(size_t) channel].end(), fft.spectrum());
     fft.inverse();
-    const float* t = fft.timeData();
-    auto& a = accum[(size_t) channel];
-    auto& m = accumMagnitude[(size_t) channel];
-    int at = accumRead + (split ? interval : 0);
-    if (at >= accumSize)
-        at -= accumSize;
-    for (int k = 0; k < block; ++k)
-    {
-        const int source = k - delay;
-        if (source >= 0 && source < block)
-        {
-            int j = source - centre;
-            if (j < 0)
-                j += block;
-            const float v = t[j] * window[(size_t) k] * outputScale;
-            a[(size_t) at] += v;
-            m[(size_t) at] += std::abs (v);
-            if (channel == 0)
-                accumWeight[(size_t) at] += window[(size_t) source] * window[(size_t) k] * weightScale;
-        }
-        at = at + 1 == accumSize ? 0 : at + 1;
-    }
+    ring.addFrame (channel, fft.timeData(), block, centre, delay, window.data(), outputScale, weightScale,
+                   ring.wrap (accumRead + (split ? interval : 0)));
 }
 } // namespace qor

@@ -10,7 +10,6 @@ namespace qor
 namespace
 {
 constexpr float kTwoPi = 6.283185307179586f;
-constexpr float kLeastWeight = 0.05f;
 } // namespace
 
 void PhaseVocoderStretch::configure (int channels, int blockSamples, int intervalSamples, bool splitComputation)
@@ -45,9 +44,7 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     accumSize = block + interval;
     history.assign ((size_t) numChannels, std::vector<float> ((size_t) historySize));
     frameHistory.assign (split ? (size_t) numChannels : 0, std::vector<float> ((size_t) historySize));
-    accum.assign ((size_t) numChannels, std::vector<float> ((size_t) accumSize));
-    accumMagnitude.assign ((size_t) numChannels, std::vector<float> ((size_t) accumSize));
-    accumWeight.assign ((size_t) accumSize, 0.0f);
+    ring.configure (numChannels, accumSize);
     high.configure (numChannels, block, accumSize);
     specNow.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     specPrev.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
@@ -71,11 +68,7 @@ void PhaseVocoderStretch::reset()
 {
     for (auto& h : history)
         std::fill (h.begin(), h.end(), 0.0f);
-    for (auto& a : accum)
-        std::fill (a.begin(), a.end(), 0.0f);
-    for (auto& a : accumMagnitude)
-        std::fill (a.begin(), a.end(), 0.0f);
-    std::fill (accumWeight.begin(), accumWeight.end(), 0.0f);
+    ring.clear();
     high.reset();
     gainFrom = gainTo = 1.0f;
     finishedSilent = true;
@@ -190,12 +183,8 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
         const float gain = framePhase >= gainRamp ? gainTo : gainFrom + (gainTo - gainFrom) * (float) framePhase / (float) gainRamp;
         const float highGain = high.gainAt (framePhase);
         for (int c = 0; c < numChannels; ++c)
-        {
-            outputs[c][o] = readNormalised (c) * gain + high.take (c, accumRead) * highGain;
-            accum[(size_t) c][(size_t) accumRead] = 0.0f;
-            accumMagnitude[(size_t) c][(size_t) accumRead] = 0.0f;
-        }
-        accumWeight[(size_t) accumRead] = 0.0f;
+            outputs[c][o] = ring.read (c, accumRead) * gain + high.take (c, accumRead) * highGain;
+        ring.clearAt (accumRead);
         high.clearAt (accumRead);
         high.advance();
         accumRead = accumRead + 1 == accumSize ? 0 : accumRead + 1;
@@ -205,39 +194,20 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
     writeInput (inputs, consumed, inputSamples);
 }
 
-// The output sample at the read point, divided by the window sum it got
-// (never by less than kLeastWeight, so a lone window edge stays a fade).
-float PhaseVocoderStretch::readNormalised (int channel) const noexcept
-{
-    return accum[(size_t) channel][(size_t) accumRead] / std::max (accumWeight[(size_t) accumRead], kLeastWeight);
-}
-
 // The interval from the read point on has all its frames (the one made at
 // this point included, or with split computation the one made over the
 // interval before): its level gain follows from it, reached by its end.
 void PhaseVocoderStretch::measureFinishedInterval() noexcept
 {
-    double sum = 0.0, magnitudes = 0.0;
-    int at = accumRead;
-    for (int k = 0; k < interval; ++k)
-    {
-        const double w = 1.0 / std::max (accumWeight[(size_t) at], kLeastWeight);
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const double a = accum[(size_t) c][(size_t) at] * w, m = accumMagnitude[(size_t) c][(size_t) at] * w;
-            sum += a * a;
-            magnitudes += m * m;
-        }
-        at = at + 1 == accumSize ? 0 : at + 1;
-    }
+    const auto e = ring.measure (accumRead, interval);
     // After silence the gain starts where it belongs; otherwise it moves
     // there over the first quarter of the interval.
     gainFrom = finishedSilent ? 1.0f : gainTo;
-    gainTo = overlapLevelGain (sum / interval, magnitudes / interval);
+    gainTo = overlapLevelGain (e.sum, e.magnitudes);
     high.measure (accumRead, interval);
     if (finishedSilent)
         gainFrom = gainTo;
-    finishedSilent = ! (sum > 0.0);
+    finishedSilent = ! (e.sum > 0.0);
 }
 
 // The high band learns of the material's start as the main frames do:

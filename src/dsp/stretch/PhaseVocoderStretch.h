@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/stretch/HighBandStretch.h"
+#include "dsp/stretch/OverlapRing.h"
 #include "dsp/stretch/RealFft.h"
 
 #include <complex>
@@ -73,13 +74,7 @@ private:
 
     std::vector<std::vector<float>> history;   // last block + interval input samples
     int historySize = 0, historyWrite = 0;
-    std::vector<std::vector<float>> accum;     // overlap-add of future output
-    std::vector<std::vector<float>> accumMagnitude;   // the same of the frames' magnitudes
-    // The sum of analysis times synthesis window each output sample got
-    // (1 where the frames overlap as designed; less where a transient's
-    // shift moved a frame's content against its window, or after a seek).
-    std::vector<float> accumWeight;
-    float readNormalised (int channel) const noexcept;
+    OverlapRing ring;   // overlap-add of future output
     HighBandStretch high;   // the band above the crossover, on short frames
     void highFrame() noexcept;
     void markHighStart() noexcept;
