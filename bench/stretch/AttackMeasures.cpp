@@ -204,13 +204,17 @@ HoleFigures measureHoles (const juce::AudioBuffer<float>& in, const juce::AudioB
     return h;
 }
 
-double loudnessDifferenceDb (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double sampleRate)
+double loudnessDifferenceDb (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double sampleRate,
+                             bool weighted)
 {
     auto loudness = [&] (const juce::AudioBuffer<float>& x)
     {
         auto m = monoSum (x);
-        filter (m, juce::IIRCoefficients::makeHighPass (sampleRate, 100.0, 0.5));
-        filter (m, juce::IIRCoefficients::makeHighShelf (sampleRate, 2000.0, 0.7071, 1.585f));
+        if (weighted)
+        {
+            filter (m, juce::IIRCoefficients::makeHighPass (sampleRate, 100.0, 0.5));
+            filter (m, juce::IIRCoefficients::makeHighShelf (sampleRate, 2000.0, 0.7071, 1.585f));
+        }
         const auto p = windowPower (m, (int) (0.4 * sampleRate));
         double mean = 0.0;
         for (double v : p)

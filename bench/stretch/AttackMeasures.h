@@ -46,7 +46,12 @@ HoleFigures measureHoles (const juce::AudioBuffer<float>& in, const juce::AudioB
 // Loudness (dB) of `out` minus that of `in`: mean power of 400 ms blocks
 // above a gate 20 dB under the mean, on the K-weighting's high shelf only
 // (a 2nd-order high-pass at 100 Hz and +4 dB above 2 kHz).
-double loudnessDifferenceDb (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double sampleRate);
+// With `weighted` false both filters are left out: the plain energy, which
+// a change of pitch alone does not move (the weighting does: an octave up
+// lifts a kick drum over the high-pass and the energy between 1 and 2 kHz
+// onto the shelf, +4 dB).
+double loudnessDifferenceDb (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double sampleRate,
+                             bool weighted = true);
 
 // Level (dB) of what is not the expected tone in `out` over [from, to),
 // against `referenceRms`: energy outside +-2 % of `expectedHz` (all of it
