@@ -62,7 +62,7 @@ std::unique_ptr<AccessibilityHandler> DiscBtn::createAccessibilityHandler()
     });
     return std::make_unique<AccessibilityHandler> (
         *this, AccessibilityRole::button,
-        AccessibilityActions().addAction (AccessibilityActionType::press, [this] { editor.toggleMotionPanel(); }),
+        AccessibilityActions().addAction (AccessibilityActionType::press, [this] { press(); }),
         AccessibilityHandler::Interfaces { std::move (value) });
 }
 
@@ -70,6 +70,6 @@ std::unique_ptr<AccessibilityHandler> MenuBtn::createAccessibilityHandler()
 {
     return std::make_unique<AccessibilityHandler> (
         *this, AccessibilityRole::button,
-        AccessibilityActions().addAction (AccessibilityActionType::press, [this] { editor.showSettingsMenu(); }));
+        AccessibilityActions().addAction (AccessibilityActionType::press, [this] { press(); }));
 }
 } // namespace qor::ui

@@ -4,9 +4,23 @@
 
 namespace qor::ui
 {
-DiscBtn::DiscBtn (QOREditor& e) : editor (e)
+EditorButton::EditorButton (QOREditor& e) : editor (e)
 {
     setWantsKeyboardFocus (true);
+}
+
+void EditorButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (getLocalBounds().contains (e.getPosition()))
+        press();
+}
+
+bool EditorButton::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::spaceKey && key != juce::KeyPress::returnKey)
+        return false;
+    press();
+    return true;
 }
 
 void DiscBtn::paint (juce::Graphics& g)
@@ -21,39 +35,9 @@ void DiscBtn::paint (juce::Graphics& g)
     g.fillPath (p);
 }
 
-void DiscBtn::mouseUp (const juce::MouseEvent& e)
+void DiscBtn::press()
 {
-    if (getLocalBounds().contains (e.getPosition()))
-        editor.toggleMotionPanel();
-}
-
-namespace
-{
-bool isPress (const juce::KeyPress& key)
-{
-    return key == juce::KeyPress::spaceKey || key == juce::KeyPress::returnKey;
-}
-} // namespace
-
-bool DiscBtn::keyPressed (const juce::KeyPress& key)
-{
-    if (! isPress (key))
-        return false;
     editor.toggleMotionPanel();
-    return true;
-}
-
-bool MenuBtn::keyPressed (const juce::KeyPress& key)
-{
-    if (! isPress (key))
-        return false;
-    editor.showSettingsMenu();
-    return true;
-}
-
-MenuBtn::MenuBtn (QOREditor& e) : editor (e)
-{
-    setWantsKeyboardFocus (true);
 }
 
 void MenuBtn::paint (juce::Graphics& g)
@@ -70,9 +54,8 @@ void MenuBtn::paint (juce::Graphics& g)
         g.fillRect (cx - 6, cy + dy - 0.75f, 12.0f, 1.5f);
 }
 
-void MenuBtn::mouseUp (const juce::MouseEvent& e)
+void MenuBtn::press()
 {
-    if (getLocalBounds().contains (e.getPosition()))
-        editor.showSettingsMenu();
+    editor.showSettingsMenu();
 }
 } // namespace qor::ui

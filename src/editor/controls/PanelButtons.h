@@ -6,31 +6,37 @@ class QOREditor;
 
 namespace qor::ui
 {
-// The small disc that opens and closes the motion panel.
-class DiscBtn : public juce::Component, public juce::SettableTooltipClient
+// A small button the editor draws itself: a click released inside it, or
+// space or return while it has the focus, presses it.
+class EditorButton : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    explicit DiscBtn (QOREditor& e);
-    void paint (juce::Graphics&) override;
+    explicit EditorButton (QOREditor& e);
     void mouseUp (const juce::MouseEvent&) override;
-    bool keyPressed (const juce::KeyPress&) override;   // space or return presses it
-    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    virtual void press() = 0;
 
-private:
+protected:
     QOREditor& editor;
 };
 
-// The settings button in the header.
-class MenuBtn : public juce::Component, public juce::SettableTooltipClient
+// The small disc that opens and closes the motion panel.
+class DiscBtn : public EditorButton
 {
 public:
-    explicit MenuBtn (QOREditor& e);
+    using EditorButton::EditorButton;
     void paint (juce::Graphics&) override;
-    void mouseUp (const juce::MouseEvent&) override;
-    bool keyPressed (const juce::KeyPress&) override;   // space or return presses it
+    void press() override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+};
 
-private:
-    QOREditor& editor;
+// The settings button in the header.
+class MenuBtn : public EditorButton
+{
+public:
+    using EditorButton::EditorButton;
+    void paint (juce::Graphics&) override;
+    void press() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 };
 } // namespace qor::ui
