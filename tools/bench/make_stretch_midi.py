@@ -5,41 +5,12 @@
   band:  the same kind of groove under a picked bass, a staccato piano and a
          muted guitar, 10 bars at 96 bpm.
 Usage: make_stretch_midi.py DRUMS.mid BAND.mid"""
+import os
 import random
-import struct
 import sys
 
-TICKS = 480  # per quarter note
-
-
-def var_len(value):
-    out = [value & 0x7F]
-    value >>= 7
-    while value:
-        out.insert(0, (value & 0x7F) | 0x80)
-        value >>= 7
-    return bytes(out)
-
-
-def write(path, events):
-    data = bytearray()
-    now = 0
-    for tick, msg in sorted(events, key=lambda e: (e[0], e[1][0] & 0xF0 != 0x80)):
-        data += var_len(tick - now) + msg
-        now = tick
-    data += var_len(0) + b"\xff\x2f\x00"
-    header = b"MThd" + struct.pack(">IHHH", 6, 0, 1, TICKS)
-    with open(path, "wb") as f:
-        f.write(header + b"MTrk" + struct.pack(">I", len(data)) + bytes(data))
-
-
-def note(ev, channel, start, length, pitch, velocity):
-    ev.append((start, bytes([0x90 | channel, pitch, max(1, min(127, velocity))])))
-    ev.append((start + length, bytes([0x80 | channel, pitch, 0])))
-
-
-def tempo(bpm):
-    return (0, b"\xff\x51\x03" + struct.pack(">I", 60_000_000 // bpm)[1:])
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "midi"))
+from smf import TICKS, note, tempo, write  # noqa: E402
 
 
 def groove(ev, bars, rng, busy):
