@@ -53,7 +53,7 @@ double fitSine (const std::vector<double>& y, double hz, double& residualDb)
 }
 } // namespace
 
-// Speeds from -75 % to +300 %: what falls below the output's Nyquist limit
+// Speeds from -75 % to +300 %: what falls below about 20 kHz at the output
 // keeps its level, what would fold back is gone, and everything else
 // (images, aliases) stays 90 dB under the signal.
 TEST (SincReader, ImagesAndAliasesStay90DbDown)
@@ -63,6 +63,9 @@ TEST (SincReader, ImagesAndAliasesStay90DbDown)
         { 1000.0, 0.25, true },  { 15000.0, 0.25, true }, { 9000.0, 0.5, true },   { 18000.0, 0.67, true },
         { 1000.0, 1.37, true },  { 12000.0, 1.37, true }, { 5000.0, 2.0, true },   { 10000.0, 2.0, true },
         { 15000.0, 2.0, false }, { 3000.0, 4.0, true },   { 9000.0, 4.0, false },  { 20000.0, 3.1, false },
+        // Just above a widening step and between two: the kernel widened by
+        // the next step keeps the band to about 20 kHz and still stops folds.
+        { 17500.0, 1.01, true }, { 13000.0, 1.5, true },  { 20000.0, 1.3, false },
     };
     const auto reach = (int) (qor::kSincHalfWidth * qor::kSincMaxWidening) + 2;
     for (const auto& c : cases)

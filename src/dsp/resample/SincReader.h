@@ -3,9 +3,10 @@
 namespace qor
 {
 // Band-limited reading of a clip at a fractional position: a Kaiser-windowed
-// sinc of 48 taps (about -90 dB stopband), widened and lowered by the read
-// ratio when reading faster than the clip's rate, so that speeding up never
-// folds the top of the spectrum back down. Positions outside [0, n) read as
+// sinc of 48 taps (about -90 dB stopband), widened and lowered when reading
+// faster than the clip's rate (by the next eighth of an octave at or above
+// the ratio), so that speeding up never folds the top of the spectrum back
+// down. Positions outside [0, n) read as
 // zeros, so a clip's edges fade in and out through the kernel.
 
 // Half the kernel's width in input samples at ratio 1 or below.
@@ -14,7 +15,7 @@ inline constexpr int kSincHalfWidth = 24;
 // the rate): it bounds the cost of one read to 4 x 48 taps.
 inline constexpr double kSincMaxWidening = 4.0;
 
-// Builds the shared kernel table; call once outside the audio thread before
+// Builds the shared kernel tables (about 1.7 MB, once per process); call once outside the audio thread before
 // the first read (reads build it on first use otherwise).
 void prepareSincTable();
 
