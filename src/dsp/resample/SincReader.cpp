@@ -62,9 +62,10 @@ struct Bank
 
     explicit Bank (double w) : widen (w)
     {
-        // Wider kernels are smoother per tap: fewer rows keep the same
-        // accuracy of the blend between two rows.
-        phases = (int) std::ceil (kPhases / w);
+        // Wider kernels are smoother per tap: fewer rows keep the blend
+        // between two rows well under the stopband (half as many again
+        // cost less than 2 dB of a margin of more than 6).
+        phases = w == 1.0 ? kPhases : (int) std::ceil (kPhases / 2 / w);
         taps = 2 * (int) std::ceil (kSincHalfWidth * w);
         rows.resize ((size_t) ((phases + 1) * taps));
         for (int k = 0; k <= phases; ++k)

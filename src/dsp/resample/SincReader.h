@@ -15,7 +15,7 @@ inline constexpr int kSincHalfWidth = 24;
 // the rate): it bounds the cost of one read to 4 x 48 taps.
 inline constexpr double kSincMaxWidening = 4.0;
 
-// Builds the shared kernel tables (about 1.7 MB, once per process); call once outside the audio thread before
+// Builds the shared kernel tables (about 0.9 MB, once per process); call once outside the audio thread before
 // the first read (reads build it on first use otherwise).
 void prepareSincTable();
 
