@@ -18,14 +18,18 @@ namespace qor
 // and the gain that restores it is the square root of its ratio to the sum:
 // 1 for frames that agree (a steady tone, unit rate), about +3 dB for fully
 // decorrelated ones. The first half decibel is left out, so the small
-// disagreements of tones moved in pitch never modulate them; limited to
-// +4 dB; 1 for silence.
+// disagreements of tones moved in pitch never modulate them; from there the
+// gain climbs twice as fast until it meets the full correction at 1 dB, so
+// real losses (speech and dense mixes sped up) are restored whole; limited
+// to +4 dB; 1 for silence.
 inline float overlapLevelGain (double sumEnergy, double magnitudeEnergy) noexcept
 {
     if (! (sumEnergy > 1.0e-12))
         return 1.0f;
     const double agreeing = sumEnergy + std::max (0.0, magnitudeEnergy - sumEnergy) * 1.5707963267948966;
     const double gain = std::sqrt (agreeing / sumEnergy);
-    return (float) std::clamp (gain - 0.06, 1.0, 1.5848931924611136);
+    const double excess = gain - 1.0;
+    const double lifted = excess <= 0.06 ? 0.0 : std::min (excess, 2.0 * (excess - 0.06));
+    return (float) std::min (1.0 + lifted, 1.5848931924611136);
 }
 } // namespace qor
