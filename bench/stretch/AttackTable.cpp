@@ -32,13 +32,7 @@ void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std:
     const Setting settings[] = { { "speed -50", 2.0, 0.0 }, { "speed +50", 1.0 / 1.5, 0.0 }, { "speed +100", 0.5, 0.0 },
                                  { "pitch +7", 1.0, 7.0 }, { "pitch +12", 1.0, 12.0 } };
     std::printf ("\nCells: median attack rise ms / pre-echo dB / onsets found %% / holes (longest ms) / loudness dB (plain level dB) / onset lag ms\n\n");
-    std::printf ("| material | setting |");
-    for (auto& e : engines)
-        std::printf (" %s |", e->name().c_str());
-    std::printf ("\n|---|---|");
-    for (size_t i = 0; i < engines.size(); ++i)
-        std::printf ("---|");
-    std::printf ("\n");
+    printTableHead (engines, "| material | setting |", 2);
     for (const auto& m : materials)
     {
         const auto a = measureAttacks (m.audio, m.audio, 1.0, kRate);
@@ -64,13 +58,8 @@ void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std:
         }
     }
 
-    std::printf ("\n| alias and spurious level, dB under the input tone |");
-    for (auto& e : engines)
-        std::printf (" %s |", e->name().c_str());
-    std::printf ("\n|---|");
-    for (size_t i = 0; i < engines.size(); ++i)
-        std::printf ("---|");
     std::printf ("\n");
+    printTableHead (engines, "| alias and spurious level, dB under the input tone |", 1);
     const int n = (int) (4 * kRate);
     const double refRms = 0.25 / std::sqrt (2.0);
     struct ToneCase { const char* label; double hz, timeRatio, semitones, expected; };

@@ -5,6 +5,7 @@
 #include <rubberband/RubberBandStretcher.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace qorbench
@@ -124,4 +125,15 @@ private:
 
 std::unique_ptr<Engine> makeOurs() { return std::make_unique<Ours>(); }
 std::unique_ptr<Engine> makeRubberBand (bool finer) { return std::make_unique<RubberBandEngine> (finer); }
+
+void printTableHead (const std::vector<std::unique_ptr<Engine>>& engines, const char* leading, int leadingColumns)
+{
+    std::printf ("%s", leading);
+    for (auto& e : engines)
+        std::printf (" %s |", e->name().c_str());
+    std::printf ("\n|");
+    for (size_t i = 0; i < engines.size() + (size_t) leadingColumns; ++i)
+        std::printf ("---|");
+    std::printf ("\n");
+}
 } // namespace qorbench

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qorbench
 {
@@ -20,4 +21,8 @@ public:
 
 std::unique_ptr<Engine> makeOurs();
 std::unique_ptr<Engine> makeRubberBand (bool finer);
+
+// The head of a table with a column per engine after `leading` (for example
+// "| material | setting |", 2).
+void printTableHead (const std::vector<std::unique_ptr<Engine>>& engines, const char* leading, int leadingColumns);
 } // namespace qorbench

@@ -119,13 +119,7 @@ int main (int argc, char** argv)
     std::vector<int> clickAt;
     const auto train = clicks ((int) (8 * kRate), (int) (0.25 * kRate), clickAt);
 
-    std::printf ("| measure |");
-    for (auto& e : engines)
-        std::printf (" %s |", e->name().c_str());
-    std::printf ("\n|---|");
-    for (size_t i = 0; i < engines.size(); ++i)
-        std::printf ("---|");
-    std::printf ("\n");
+    qorbench::printTableHead (engines, "| measure |", 1);
     auto row = [&] (const char* label, const std::function<double (qorbench::Engine&)>& measure)
     {
         std::printf ("| %s |", label);
