@@ -76,7 +76,7 @@ std::vector<int> findOnsets (const std::vector<double>& env, std::vector<double>
     for (int t = 6; t + 30 < (int) env.size(); ++t)
     {
         const double before = std::max (*std::min_element (env.begin() + t - 6, env.begin() + t), floor);
-        if (env[(size_t) t] < rise * before || t - last < 50)
+        if (env[(size_t) t] < rise * before || t - last < kOnsetSpacingMs)
             continue;
         // The onset is where the rise starts: the last millisecond at the low level.
         int start = t;
@@ -120,22 +120,24 @@ AttackFigures measureAttacks (const juce::AudioBuffer<float>& in, const juce::Au
     const int lag = (int) std::lround (median (offsets));
     f.lagMs = lag;
 
-    int found = 0, counted = 0;
+    int found = 0, counted = 0, strongFound = 0, strongCounted = 0;
     std::vector<double> rises, preEchoes;
     for (size_t i = 0; i < onsetsIn.size(); ++i)
     {
         const int expected = (int) std::lround (onsetsIn[i] * timeRatio) + lag;
         if (expected < 40 || expected + 60 >= (int) envOut.size())
             continue;
-        ++counted;
-        for (int o : onsetsOut)
-            if (std::abs (o - expected) <= 20)
-            {
-                ++found;
-                break;
-            }
+        // Onsets brought closer than the detector's spacing (speeding up)
+        // cannot all be found in the output: only the first of them counts.
+        const bool countable = i == 0 || (onsetsIn[i] - onsetsIn[i - 1]) * timeRatio >= kOnsetSpacingMs - 6;
+        const bool isFound = std::any_of (onsetsOut.begin(), onsetsOut.end(),
+                                          [expected] (int o) { return std::abs (o - expected) <= 20; });
+        counted += countable ? 1 : 0;
+        found += countable && isFound ? 1 : 0;
         if (peaks[i] < loudest * 0.25)
             continue;
+        strongCounted += countable ? 1 : 0;
+        strongFound += countable && isFound ? 1 : 0;
         // The output's peak within 30 ms of where the hit belongs, its rise
         // traced back from there, its pre-echo measured before the hit.
         const auto top = std::max_element (envOut.begin() + expected - 10, envOut.begin() + expected + 30);
@@ -164,6 +166,7 @@ AttackFigures measureAttacks (const juce::AudioBuffer<float>& in, const juce::Au
     f.preEchoDb = median (preEchoes);
     f.hits = (int) rises.size();
     f.foundPercent = counted > 0 ? 100.0 * found / counted : 0.0;
+    f.strongFoundPercent = strongCounted > 0 ? 100.0 * strongFound / strongCounted : 0.0;
     return f;
 }
 

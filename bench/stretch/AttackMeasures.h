@@ -14,13 +14,17 @@ std::vector<double> highBandEnvelope (const juce::AudioBuffer<float>& x, double 
 // from a level no lower than 45 dB under the loudest millisecond; at least
 // 50 ms apart. `strength` receives each onset's peak (the highest value in
 // the 30 ms after it).
+constexpr int kOnsetSpacingMs = 50;
 std::vector<int> findOnsets (const std::vector<double>& env, std::vector<double>* strength = nullptr);
 
 struct AttackFigures
 {
     double riseMs = 0.0;      // median 10 to 90 % rise of the strong hits
     double preEchoDb = 0.0;   // median level 25 to 3 ms before each hit against its peak
-    double foundPercent = 0.0;   // input onsets with an output onset within 20 ms
+    // Input onsets with an output onset within 20 ms; of onsets that land
+    // closer than the detector's spacing only the first counts.
+    double foundPercent = 0.0;
+    double strongFoundPercent = 0.0;   // the same among the strong hits
     int hits = 0;             // strong hits measured
     double lagMs = 0.0;       // the output's onsets against their places (median), taken off the above
 };

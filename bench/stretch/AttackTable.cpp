@@ -31,7 +31,7 @@ void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std:
 {
     const Setting settings[] = { { "speed -50", 2.0, 0.0 }, { "speed +50", 1.0 / 1.5, 0.0 }, { "speed +100", 0.5, 0.0 },
                                  { "pitch +7", 1.0, 7.0 }, { "pitch +12", 1.0, 12.0 } };
-    std::printf ("\nCells: median attack rise ms / pre-echo dB / onsets found %% / holes (longest ms) / loudness dB (plain level dB) / onset lag ms\n\n");
+    std::printf ("\nCells: median attack rise ms / pre-echo dB / onsets found %% (of the strong hits %%) / holes (longest ms) / loudness dB (plain level dB) / onset lag ms\n\n");
     printTableHead (engines, "| material | setting |", 2);
     for (const auto& m : materials)
     {
@@ -49,8 +49,8 @@ void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std:
                 const auto out = e->run (m.audio, s.timeRatio, s.semitones);
                 const auto f = measureAttacks (m.audio, out, s.timeRatio, kRate);
                 const auto h = measureHoles (m.audio, out, s.timeRatio, kRate);
-                std::printf (" %.1f / %.0f / %.0f / %d (%.0f) / %+.1f (%+.1f) / %+.0f |", f.riseMs, f.preEchoDb, f.foundPercent,
-                             h.count, h.longestMs, loudnessDifferenceDb (m.audio, out, kRate),
+                std::printf (" %.1f / %.0f / %.0f (%.0f) / %d (%.0f) / %+.1f (%+.1f) / %+.0f |", f.riseMs, f.preEchoDb,
+                             f.foundPercent, f.strongFoundPercent, h.count, h.longestMs, loudnessDifferenceDb (m.audio, out, kRate),
                              loudnessDifferenceDb (m.audio, out, kRate, false), f.lagMs);
             }
             std::printf ("\n");
