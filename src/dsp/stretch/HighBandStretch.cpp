@@ -12,11 +12,15 @@ namespace
 {
 constexpr float kTwoPi = 6.283185307179586f;
 
-// The high band's share of a main-frame bin: 0 up to 0.6 kHz, 1 from
-// 1.4 kHz (at the default block of 120 ms), a raised cosine between.
+// The crossover in main-frame bins: 0.6 to 1.4 kHz at 48 kHz.
+double crossLow (int mainBlock) { return 0.6 * mainBlock / 48.0; }
+double crossHigh (int mainBlock) { return 1.4 * mainBlock / 48.0; }
+
+// The high band's share of a main-frame bin: 0 up to the crossover, 1 above
+// it, a raised cosine between.
 float highShare (double mainBin, int mainBlock)
 {
-    const double lo = 0.6 * mainBlock / 48.0, hi = 1.4 * mainBlock / 48.0;
+    const double lo = crossLow (mainBlock), hi = crossHigh (mainBlock);
     if (mainBin <= lo)
         return 0.0f;
     if (mainBin >= hi)
@@ -49,6 +53,13 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
     for (size_t b = 0; b < lowWeights.size(); ++b)
         lowWeights[b] = 1.0f - highShare ((double) b, mainBlock);
 
+    mainPerBin = (double) mainBlock / size;
+    crossFrom = (int) std::floor (crossLow (mainBlock) / mainPerBin);
+    crossTo = std::min (bins, (int) std::ceil (crossHigh (mainBlock) / mainPerBin) + 1);
+    pendingTurn.assign ((size_t) std::lround (crossTo * mainPerBin) + 1, 0.0f);
+    mainTurn = pendingOmega = mainOmega = pendingTurn;
+    advanceNow.assign ((size_t) bins, 0.0f);
+
     fft.setSize (size);
     now.assign ((size_t) channels, std::vector<std::complex<float>> ((size_t) bins));
     prev.assign ((size_t) channels, std::vector<std::complex<float>> ((size_t) bins));
@@ -76,12 +87,49 @@ void HighBandStretch::reset()
     lastOnset = -(int64_t (1) << 40);
     start = INT64_MIN;
     lastCentre = INT64_MIN;
+    pendingValid = mainValid = false;
+}
+
+void HighBandStretch::followMain (int64_t centreIn, int64_t centreOut) noexcept
+{
+    pendingIn = centreIn;
+    pendingOut = centreOut;
+    pendingValid = true;
+}
+
+void HighBandStretch::adoptMainTurns() noexcept
+{
+    if (! pendingValid)
+        return;
+    std::copy (pendingTurn.begin(), pendingTurn.end(), mainTurn.begin());
+    std::copy (pendingOmega.begin(), pendingOmega.end(), mainOmega.begin());
+    mainIn = pendingIn;
+    mainOut = pendingOut;
+    mainValid = true;
+    pendingValid = false;
+}
+
+// A partial that the main frame turned by `turn` at its centres: by this
+// frame's centres the main frames' output has moved on by transpose * w per
+// output sample and the input by w per input sample, w its frequency (taken
+// as the mean of what the two frames measured, as it may glide).
+void HighBandStretch::alignCrossover (int64_t centreIn, int64_t centreOut, float transpose) noexcept
+{
+    if (! mainValid)
+        return;
+    const float outSteps = transpose * (float) (centreOut - mainOut), inSteps = (float) (centreIn - mainIn);
+    for (int b = crossFrom; b < crossTo; ++b)
+    {
+        const auto m = (size_t) std::lround (b * mainPerBin);
+        const float w = 0.5f * (advanceNow[(size_t) b] / (float) hop + mainOmega[m]);
+        synthPhase[(size_t) b] = wrapPhase (phaseNow[(size_t) b] + mainTurn[m] + w * (outSteps - inSteps));
+    }
 }
 
 float HighBandStretch::sample (const History& h, int channel, int64_t pos) const noexcept
 {
     const int64_t back = h.count - pos;
-    if (back < 1 || back > h.size)
+    if (back < 1 || back > h.span)
         return 0.0f;
     int at = h.write - (int) back;
     if (at < 0)
@@ -91,7 +139,7 @@ float HighBandStretch::sample (const History& h, int channel, int64_t pos) const
 
 void HighBandStretch::scanOnsets (const History& h) noexcept
 {
-    scanned = std::max (scanned, h.count - h.size + 1);
+    scanned = std::max (scanned, h.count - h.span + 1);
     for (; scanned + kChunk <= h.count; scanned += kChunk)
     {
         float e = 0.0f;
@@ -141,7 +189,8 @@ void HighBandStretch::analyse (const History& h, int channel, int64_t centreIn, 
     std::copy (fft.spectrum(), fft.spectrum() + bins, dest);
 }
 
-void HighBandStretch::frame (const History& h, int64_t centreIn, float rate, float transpose, int placeAt) noexcept
+void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreOut, float rate, float transpose,
+                             int placeAt) noexcept
 {
     scanOnsets (h);
     // At unit rate the input one hop back is the last frame's: its spectra
@@ -171,6 +220,7 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, float rate, flo
         const float ph = fastAtan2 (n.imag(), n.real());
         const float omegaHop = binHop * (float) b + wrapPhase (ph - fastAtan2 (p.imag(), p.real()) - binHop * (float) b);
         phaseNow[(size_t) b] = ph;
+        advanceNow[(size_t) b] = omegaHop;
         synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
     }
     if (energy < 1.0e-15f * (float) size)
@@ -211,6 +261,8 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, float rate, flo
         delay = (int) std::lround ((anchor - (double) centreIn) * (1.0 / rate - 1.0));
         delay = std::clamp (delay, -size / 2, size / 2);
     }
+    if (onset == INT64_MIN)
+        alignCrossover (centreIn, centreOut, transpose);
 
     // Transposition moves each peak's region whole (its bins keep their
     // spacing, so a tone stays one tone and the energy stays what it was);

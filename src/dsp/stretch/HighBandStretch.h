@@ -26,25 +26,43 @@ public:
     struct History
     {
         const std::vector<std::vector<float>>* channels = nullptr;
-        int write = 0, size = 0;
-        int64_t count = 0;   // samples ever written
+        int write = 0, size = 0;   // where the next sample goes; the buffer's length
+        int span = 0;              // samples back from `write` that are valid
+        int64_t count = 0;         // samples written up to `write`
     };
 
     // mainBlock: the main frame size; accumSize: the main output ring's size.
     void configure (int channels, int mainBlock, int accumSize);
     void reset();
-    void restartPhases() noexcept { fresh = true; start = INT64_MIN; lastCentre = INT64_MIN; }
+    void restartPhases() noexcept { fresh = true; start = INT64_MIN; lastCentre = INT64_MIN; pendingValid = mainValid = false; }
     // The material's start after a priming seek: anchored where it begins.
     void markStart (int64_t pos) noexcept { start = pos; }
 
     // Whether a frame is due at this output sample (one per hop).
     bool due() const noexcept { return phase == 0; }
     int frameSamples() const noexcept { return size; }
+    int hopSamples() const noexcept { return hop; }
     void advance() noexcept { phase = phase + 1 == hop ? 0 : phase + 1; }
 
-    // The frame for the input centred at `centreIn`, overlap-added with its
-    // window starting at ring position `placeAt`.
-    void frame (const History& h, int64_t centreIn, float rate, float transpose, int placeAt) noexcept;
+    // The frame for the input centred at `centreIn` and heard centred at
+    // output sample `centreOut` (in the main frames' count), overlap-added
+    // with its window starting at ring position `placeAt`.
+    void frame (const History& h, int64_t centreIn, int64_t centreOut, float rate, float transpose, int placeAt) noexcept;
+
+    // The main frames' phase turn and frequency (radians per sample) of each
+    // main bin up to the crossover's top (`correctionBins()` of them), made
+    // for the input centred at `centreIn` and heard centred at `centreOut`.
+    // Inside the crossover both bands carry the same content: the band's
+    // frames turn it as the main frames do, so the two halves add up in phase
+    // instead of partly cancelling.
+    int correctionBins() const noexcept { return (int) pendingTurn.size(); }
+    float* turnData() noexcept { return pendingTurn.data(); }
+    float* omegaData() noexcept { return pendingOmega.data(); }
+    void followMain (int64_t centreIn, int64_t centreOut) noexcept;
+    // At each main frame's point: the turns of the frame before it (complete
+    // by then whether or not frames are computed over their interval) apply
+    // from here on.
+    void adoptMainTurns() noexcept;
 
     // The low band's weight for a main-frame bin (1 below the crossover,
     // 0 above it).
@@ -89,5 +107,14 @@ private:
     int64_t lastOnset = -(int64_t (1) << 40);
     int64_t start = INT64_MIN;
     int64_t lastCentre = INT64_MIN;   // of the last frame's analysis
+
+    // The crossover: its band bins, the main bins per band bin, and the last
+    // main frame's turns (valid once a main frame was made).
+    int crossFrom = 0, crossTo = 0;
+    double mainPerBin = 1.0;
+    std::vector<float> pendingTurn, mainTurn, pendingOmega, mainOmega, advanceNow;
+    bool pendingValid = false, mainValid = false;
+    int64_t pendingIn = 0, pendingOut = 0, mainIn = 0, mainOut = 0;
+    void alignCrossover (int64_t centreIn, int64_t centreOut, float transpose) noexcept;
 };
 } // namespace qor

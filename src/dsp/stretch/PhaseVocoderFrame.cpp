@@ -67,6 +67,7 @@ void PhaseVocoderStretch::measureBins (int from, int to) noexcept
         const float advance = wrapPhase (phase - fastAtan2 (prev.imag(), prev.real()) - binHop * (float) b);
         const float omegaHop = binHop * (float) b + advance;   // radians per interval
         phaseNow[(size_t) b] = phase;
+        omegaNow[(size_t) b] = omegaHop / (float) interval;
         synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
     }
     frameEnergy = energy;
@@ -155,6 +156,7 @@ bool PhaseVocoderStretch::decideFrame() noexcept
         regionRotation[(size_t) r] = fastPhasor (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
         regionShift[(size_t) r] = transpose == 1.0f ? 0 : (int) std::lround ((float) p * transpose) - p;
     }
+    shareCrossoverTurns();
 
     // Frames holding a transient place it where the rate puts it: their
     // content is delayed by (onset - centre) * (1 / rate - 1) samples, a
@@ -170,6 +172,25 @@ bool PhaseVocoderStretch::decideFrame() noexcept
         frameDelay = std::clamp (frameDelay, -block / 2, block / 2);
     }
     return true;
+}
+
+// The high band turns its share of the crossover as this frame turns it.
+void PhaseVocoderStretch::shareCrossoverTurns() noexcept
+{
+    float* turns = high.turnData();
+    float* omegas = high.omegaData();
+    const int count = std::min (high.correctionBins(), bins);
+    for (size_t r = 0; r + 1 < regionStart.size() && regionStart[r] < count; ++r)
+    {
+        const int p = peaks[r];
+        const float turn = wrapPhase (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
+        for (int b = regionStart[r]; b < std::min (regionStart[r + 1], count); ++b)
+        {
+            turns[b] = turn;
+            omegas[b] = omegaNow[(size_t) p];
+        }
+    }
+    high.followMain (inputCount - inputLatency(), outputCount);
 }
 
 // Peaks are local maxima over two bins each side; each owns the bins up to

@@ -1,0 +1,63 @@
+// A gliding tone inside the crossover between the stretcher's two bands: both
+// bands carry part of it, and unless they turn its phase alike the parts
+// partly cancel (about 3 dB lost where the bands share it equally). Its level
+// must come through at the speeds and pitches of use.
+#include "support/Signals.h"
+#include "support/StretchDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+// 1 kHz with a 5 Hz vibrato of 30 Hz either way, like a sung note.
+juce::AudioBuffer<float> vibrato (int n)
+{
+    juce::AudioBuffer<float> b (2, n);
+    double phase = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        phase += 2.0 * juce::MathConstants<double>::pi * (1000.0 + 30.0 * std::sin (2.0 * juce::MathConstants<double>::pi * 5.0 * i / kRate)) / kRate;
+        for (int c = 0; c < 2; ++c)
+            b.setSample (c, i, (float) (0.3 * std::sin (phase)));
+    }
+    return b;
+}
+
+struct CrossoverCase
+{
+    double rate;
+    float semitones;
+};
+
+void PrintTo (const CrossoverCase& c, std::ostream* os) { *os << "rate " << c.rate << " st " << c.semitones; }
+
+class StretchCrossover : public ::testing::TestWithParam<CrossoverCase> {};
+
+TEST_P (StretchCrossover, AGlidingToneKeepsItsLevel)
+{
+    const auto c = GetParam();
+    const auto clip = vibrato ((int) (4 * kRate));
+    qortest::StretchDriver d (clip);
+    d.stretch.setTransposeSemitones (c.semitones);
+    d.seed (0.0, c.rate);
+    const int total = (int) (3.5 * kRate / c.rate);
+    for (int done = 0; done < total; done += 512)
+        d.segment (512, c.rate);
+
+    // Whole vibrato cycles well inside the clip, against the input's level.
+    const int from = (int) d.expectedOutputOf (0.5 * kRate), length = (int) (2.0 * kRate / c.rate);
+    ASSERT_GT (from, 0);
+    ASSERT_LE (from + length, d.out.getNumSamples());
+    const float in = qortest::rms (clip.getReadPointer (0, 24000), 96000);
+    const float out = qortest::rms (d.out.getReadPointer (0, from), length);
+    EXPECT_NEAR (20.0 * std::log10 (out / in), 0.0, 1.5) << "level change, dB";
+}
+
+INSTANTIATE_TEST_SUITE_P (SpeedsAndPitches, StretchCrossover,
+                          ::testing::Values (CrossoverCase { 0.5, 0.0f }, CrossoverCase { 1.5, 0.0f }, CrossoverCase { 2.0, 0.0f },
+                                             CrossoverCase { 1.0, 7.0f }, CrossoverCase { 1.0, -5.0f }));
+} // namespace
