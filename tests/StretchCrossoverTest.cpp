@@ -57,6 +57,36 @@ TEST_P (StretchCrossover, AGlidingToneKeepsItsLevel)
     EXPECT_NEAR (20.0 * std::log10 (out / in), 0.0, 1.5) << "level change, dB";
 }
 
+// A steady tone anywhere in or near the crossover, moved in pitch or time,
+// keeps its level: the bands' turns agree where they meet (also when the
+// short frames do not fall on the long frames' points, as at 22.05 kHz), and
+// must not beat against each other in between.
+TEST (StretchCrossoverTones, SteadyTonesKeepTheirLevel)
+{
+    struct Case { double sampleRate, hz, rate; float semitones; };
+    const Case cases[] = { { 48000.0, 730.0, 1.0, 7.0f }, { 48000.0, 1030.0, 1.0, 7.0f }, { 48000.0, 1270.0, 1.0, 7.0f },
+                           { 48000.0, 1030.0, 1.0, -5.0f }, { 48000.0, 1030.0, 1.0, 12.0f }, { 48000.0, 830.0, 0.5, 0.0f },
+                           { 48000.0, 1170.0, 2.0, 0.0f }, { 48000.0, 1030.0, 1.5, 3.0f }, { 22050.0, 440.0, 1.0, 7.0f },
+                           { 22050.0, 500.0, 1.0, 7.0f }, { 22050.0, 440.0, 1.0, -5.0f }, { 96000.0, 2130.0, 1.0, 7.0f } };
+    for (const auto& c : cases)
+    {
+        const int n = (int) (3 * c.sampleRate);
+        juce::AudioBuffer<float> clip (2, n);
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                clip.setSample (ch, i, (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * c.hz * i / c.sampleRate)));
+        qortest::StretchDriver d (clip, c.sampleRate);
+        d.stretch.setTransposeSemitones (c.semitones);
+        d.seed (0.0, c.rate);
+        for (int done = 0; done < (int) (2.5 * c.sampleRate / c.rate); done += 512)
+            d.segment (512, c.rate);
+        const int from = (int) d.expectedOutputOf (0.5 * c.sampleRate), length = (int) (1.5 * c.sampleRate / c.rate);
+        const float out = qortest::rms (d.out.getReadPointer (0, from), length);
+        EXPECT_NEAR (20.0 * std::log10 (out / (0.3f / std::sqrt (2.0f))), 0.0, 1.0)
+            << c.hz << " Hz at " << c.sampleRate << " Hz, rate " << c.rate << ", " << c.semitones << " st";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (SpeedsAndPitches, StretchCrossover,
                           ::testing::Values (CrossoverCase { 0.5, 0.0f }, CrossoverCase { 1.5, 0.0f }, CrossoverCase { 2.0, 0.0f },
                                              CrossoverCase { 1.0, 7.0f }, CrossoverCase { 1.0, -5.0f }));

@@ -56,14 +56,15 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
     mainPerBin = (double) mainBlock / size;
     crossFrom = (int) std::floor (crossLow (mainBlock) / mainPerBin);
     crossTo = std::min (bins, (int) std::ceil (crossHigh (mainBlock) / mainPerBin) + 1);
-    pendingTurn.assign ((size_t) std::lround (crossTo * mainPerBin) + 1, 0.0f);
-    mainTurn = pendingOmega = mainOmega = pendingTurn;
-    advanceNow.assign ((size_t) bins, 0.0f);
+    lastTurn.assign ((size_t) bins, 0.0f);
+    lastOmega.assign ((size_t) bins, 0.0f);
+    pointTurn.assign ((size_t) bins, 0.0f);
 
     fft.setSize (size);
     now.assign ((size_t) channels, std::vector<std::complex<float>> ((size_t) bins));
     prev.assign ((size_t) channels, std::vector<std::complex<float>> ((size_t) bins));
     phaseNow.assign ((size_t) bins, 0.0f);
+    binAdvance.assign ((size_t) bins, 0.0f);
     synthPhase.assign ((size_t) bins, 0.0f);
     turn.assign ((size_t) bins, {});
     magnitude.assign ((size_t) bins, 0.0f);
@@ -87,49 +88,58 @@ void HighBandStretch::reset()
     lastOnset = -(int64_t (1) << 40);
     start = INT64_MIN;
     lastCentre = INT64_MIN;
-    pendingValid = mainValid = false;
+    lastSounded = pointSounded = false;
 }
 
-void HighBandStretch::followMain (int64_t centreIn, int64_t centreOut) noexcept
+// A partial at w radians per input sample turns, from one frame's centres to
+// later ones, by w * (transpose * output samples - input samples) between.
+void HighBandStretch::markMainPoint (int64_t centreIn, int64_t centreOut, float transpose) noexcept
 {
-    pendingIn = centreIn;
-    pendingOut = centreOut;
-    pendingValid = true;
-}
-
-void HighBandStretch::adoptMainTurns() noexcept
-{
-    if (! pendingValid)
-        return;
-    std::copy (pendingTurn.begin(), pendingTurn.end(), mainTurn.begin());
-    std::copy (pendingOmega.begin(), pendingOmega.end(), mainOmega.begin());
-    mainIn = pendingIn;
-    mainOut = pendingOut;
-    mainValid = true;
-    pendingValid = false;
-}
-
-// A partial that the main frame turned by `turn` at its centres: by this
-// frame's centres the main frames' output has moved on by transpose * w per
-// output sample and the input by w per input sample, w its frequency (taken
-// as the mean of what the two frames measured, as it may glide).
-void HighBandStretch::alignCrossover (int64_t centreIn, int64_t centreOut, float transpose) noexcept
-{
-    if (! mainValid)
-        return;
-    const float outSteps = transpose * (float) (centreOut - mainOut), inSteps = (float) (centreIn - mainIn);
+    pointSounded = lastSounded;
+    const float steps = transpose * (float) (centreOut - lastOut) - (float) (centreIn - lastIn);
     for (int b = crossFrom; b < crossTo; ++b)
+        pointTurn[(size_t) b] = wrapPhase (lastTurn[(size_t) b] + lastOmega[(size_t) b] * steps);
+}
+
+bool HighBandStretch::crossoverTurn (int mainBin, float& turn) const noexcept
+{
+    const int b = (int) std::lround (mainBin / mainPerBin);
+    if (! pointSounded || b < crossFrom || b >= crossTo)
+        return false;
+    turn = pointTurn[(size_t) b];
+    return true;
+}
+
+// The turn each crossover bin gets: its own without transposition, its
+// region's peak's with it (regions then move whole).
+void HighBandStretch::keepCrossoverTurns (float transpose) noexcept
+{
+    lastSounded = true;
+    if (transpose == 1.0f)
     {
-        const auto m = (size_t) std::lround (b * mainPerBin);
-        const float w = 0.5f * (advanceNow[(size_t) b] / (float) hop + mainOmega[m]);
-        synthPhase[(size_t) b] = wrapPhase (phaseNow[(size_t) b] + mainTurn[m] + w * (outSteps - inSteps));
+        for (int b = crossFrom; b < crossTo; ++b)
+        {
+            lastTurn[(size_t) b] = wrapPhase (synthPhase[(size_t) b] - phaseNow[(size_t) b]);
+            lastOmega[(size_t) b] = binAdvance[(size_t) b] / (float) hop;
+        }
+        return;
+    }
+    for (size_t r = 0; r + 1 < regionStart.size(); ++r)
+    {
+        const int p = peaks[r];
+        const float turn = wrapPhase (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
+        for (int b = std::max (regionStart[r], crossFrom); b < std::min (regionStart[r + 1], crossTo); ++b)
+        {
+            lastTurn[(size_t) b] = turn;
+            lastOmega[(size_t) b] = binAdvance[(size_t) p] / (float) hop;
+        }
     }
 }
 
 float HighBandStretch::sample (const History& h, int channel, int64_t pos) const noexcept
 {
     const int64_t back = h.count - pos;
-    if (back < 1 || back > h.span)
+    if (back < 1 || back > h.size)
         return 0.0f;
     int at = h.write - (int) back;
     if (at < 0)
@@ -139,7 +149,7 @@ float HighBandStretch::sample (const History& h, int channel, int64_t pos) const
 
 void HighBandStretch::scanOnsets (const History& h) noexcept
 {
-    scanned = std::max (scanned, h.count - h.span + 1);
+    scanned = std::max (scanned, h.count - h.size + 1);
     for (; scanned + kChunk <= h.count; scanned += kChunk)
     {
         float e = 0.0f;
@@ -192,6 +202,8 @@ void HighBandStretch::analyse (const History& h, int channel, int64_t centreIn, 
 void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreOut, float rate, float transpose,
                              int placeAt) noexcept
 {
+    lastIn = centreIn;
+    lastOut = centreOut;
     scanOnsets (h);
     // At unit rate the input one hop back is the last frame's: its spectra
     // are reused.
@@ -220,12 +232,13 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         const float ph = fastAtan2 (n.imag(), n.real());
         const float omegaHop = binHop * (float) b + wrapPhase (ph - fastAtan2 (p.imag(), p.real()) - binHop * (float) b);
         phaseNow[(size_t) b] = ph;
-        advanceNow[(size_t) b] = omegaHop;
+        binAdvance[(size_t) b] = omegaHop;
         synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
     }
     if (energy < 1.0e-15f * (float) size)
     {
         fresh = true;
+        lastSounded = false;
         return;
     }
 
@@ -261,13 +274,12 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         delay = (int) std::lround ((anchor - (double) centreIn) * (1.0 / rate - 1.0));
         delay = std::clamp (delay, -size / 2, size / 2);
     }
-    if (onset == INT64_MIN)
-        alignCrossover (centreIn, centreOut, transpose);
 
     // Transposition moves each peak's region whole (its bins keep their
     // spacing, so a tone stays one tone and the energy stays what it was);
     // without it every bin keeps its own phase.
     findRegions();
+    keepCrossoverTurns (transpose);
     if (transpose == 1.0f)
         for (int b = 0; b < bins; ++b)
             turn[(size_t) b] = highWeights[(size_t) b] > 0.0f

@@ -26,22 +26,20 @@ public:
     struct History
     {
         const std::vector<std::vector<float>>* channels = nullptr;
-        int write = 0, size = 0;   // where the next sample goes; the buffer's length
-        int span = 0;              // samples back from `write` that are valid
-        int64_t count = 0;         // samples written up to `write`
+        int write = 0, size = 0;
+        int64_t count = 0;   // samples ever written
     };
 
     // mainBlock: the main frame size; accumSize: the main output ring's size.
     void configure (int channels, int mainBlock, int accumSize);
     void reset();
-    void restartPhases() noexcept { fresh = true; start = INT64_MIN; lastCentre = INT64_MIN; pendingValid = mainValid = false; }
+    void restartPhases() noexcept { fresh = true; start = INT64_MIN; lastCentre = INT64_MIN; lastSounded = pointSounded = false; }
     // The material's start after a priming seek: anchored where it begins.
     void markStart (int64_t pos) noexcept { start = pos; }
 
     // Whether a frame is due at this output sample (one per hop).
     bool due() const noexcept { return phase == 0; }
     int frameSamples() const noexcept { return size; }
-    int hopSamples() const noexcept { return hop; }
     void advance() noexcept { phase = phase + 1 == hop ? 0 : phase + 1; }
 
     // The frame for the input centred at `centreIn` and heard centred at
@@ -49,24 +47,18 @@ public:
     // with its window starting at ring position `placeAt`.
     void frame (const History& h, int64_t centreIn, int64_t centreOut, float rate, float transpose, int placeAt) noexcept;
 
-    // The main frames' phase turn and frequency (radians per sample) of each
-    // main bin up to the crossover's top (`correctionBins()` of them), made
-    // for the input centred at `centreIn` and heard centred at `centreOut`.
-    // Inside the crossover both bands carry the same content: the band's
-    // frames turn it as the main frames do, so the two halves add up in phase
-    // instead of partly cancelling.
-    int correctionBins() const noexcept { return (int) pendingTurn.size(); }
-    float* turnData() noexcept { return pendingTurn.data(); }
-    float* omegaData() noexcept { return pendingOmega.data(); }
-    void followMain (int64_t centreIn, int64_t centreOut) noexcept;
-    // At each main frame's point: the turns of the frame before it (complete
-    // by then whether or not frames are computed over their interval) apply
-    // from here on.
-    void adoptMainTurns() noexcept;
-
     // The low band's weight for a main-frame bin (1 below the crossover,
     // 0 above it).
     float lowWeight (int mainBin) const noexcept { return lowWeights[(size_t) mainBin]; }
+
+    // At a main frame's point (its centres), after the band's frame due
+    // there if any: keeps the crossover's turns as they stand there (the last
+    // frame's, carried on to these centres) for the main frame made at this
+    // point, which may be decided later in the interval.
+    void markMainPoint (int64_t centreIn, int64_t centreOut, float transpose) noexcept;
+    // The phase turn the frame kept at the last main point gave the main-frame
+    // bin's frequency, if the bin lies in the crossover and that frame sounded.
+    bool crossoverTurn (int mainBin, float& turn) const noexcept;
 
     // The band's output at a ring position (normalised and levelled), then
     // cleared there.
@@ -88,6 +80,7 @@ private:
     RealFft fft;
     std::vector<std::vector<std::complex<float>>> now, prev;
     std::vector<float> phaseNow, synthPhase, magnitude;
+    std::vector<float> binAdvance;   // each bin's phase advance over a hop (its frequency)
     std::vector<std::complex<float>> turn;   // each bin's weight and phase turn (no transposition)
     std::vector<int> peaks, regionStart;
     bool fresh = true;
@@ -108,13 +101,13 @@ private:
     int64_t start = INT64_MIN;
     int64_t lastCentre = INT64_MIN;   // of the last frame's analysis
 
-    // The crossover: its band bins, the main bins per band bin, and the last
-    // main frame's turns (valid once a main frame was made).
+    // The crossover's band bins, the main bins per band bin, and the turns
+    // the last frame and the frame at the last main point gave them.
     int crossFrom = 0, crossTo = 0;
     double mainPerBin = 1.0;
-    std::vector<float> pendingTurn, mainTurn, pendingOmega, mainOmega, advanceNow;
-    bool pendingValid = false, mainValid = false;
-    int64_t pendingIn = 0, pendingOut = 0, mainIn = 0, mainOut = 0;
-    void alignCrossover (int64_t centreIn, int64_t centreOut, float transpose) noexcept;
+    std::vector<float> lastTurn, lastOmega, pointTurn;   // omega: radians per input sample
+    bool lastSounded = false, pointSounded = false;
+    int64_t lastIn = 0, lastOut = 0;   // the last frame's centres
+    void keepCrossoverTurns (float transpose) noexcept;
 };
 } // namespace qor

@@ -67,7 +67,6 @@ void PhaseVocoderStretch::measureBins (int from, int to) noexcept
         const float advance = wrapPhase (phase - fastAtan2 (prev.imag(), prev.real()) - binHop * (float) b);
         const float omegaHop = binHop * (float) b + advance;   // radians per interval
         phaseNow[(size_t) b] = phase;
-        omegaNow[(size_t) b] = omegaHop / (float) interval;
         synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
     }
     frameEnergy = energy;
@@ -156,7 +155,7 @@ bool PhaseVocoderStretch::decideFrame() noexcept
         regionRotation[(size_t) r] = fastPhasor (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
         regionShift[(size_t) r] = transpose == 1.0f ? 0 : (int) std::lround ((float) p * transpose) - p;
     }
-    shareCrossoverTurns();
+    followCrossoverTurns();
 
     // Frames holding a transient place it where the rate puts it: their
     // content is delayed by (onset - centre) * (1 / rate - 1) samples, a
@@ -174,23 +173,23 @@ bool PhaseVocoderStretch::decideFrame() noexcept
     return true;
 }
 
-// The high band turns its share of the crossover as this frame turns it.
-void PhaseVocoderStretch::shareCrossoverTurns() noexcept
+// Inside the crossover both bands carry part of the same partials. Regions
+// whose peak lies there turn as the high band's frame at this point turned
+// that frequency, so the two parts add up in phase: turned each its own way
+// they drift apart on anything that glides (voices, vibrato) and partly
+// cancel, by up to 3 dB where the bands share a partial equally.
+void PhaseVocoderStretch::followCrossoverTurns() noexcept
 {
-    float* turns = high.turnData();
-    float* omegas = high.omegaData();
-    const int count = std::min (high.correctionBins(), bins);
-    for (size_t r = 0; r + 1 < regionStart.size() && regionStart[r] < count; ++r)
+    for (size_t r = 0; r < peaks.size(); ++r)
     {
         const int p = peaks[r];
-        const float turn = wrapPhase (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
-        for (int b = regionStart[r]; b < std::min (regionStart[r + 1], count); ++b)
+        float turn = 0.0f;
+        if (high.lowWeight (p) < 1.0f && high.crossoverTurn (p, turn))
         {
-            turns[b] = turn;
-            omegas[b] = omegaNow[(size_t) p];
+            regionRotation[r] = fastPhasor (turn);
+            synthPhase[(size_t) p] = wrapPhase (phaseNow[(size_t) p] + turn);
         }
     }
-    high.followMain (inputCount - inputLatency(), outputCount);
 }
 
 // Peaks are local maxima over two bins each side; each owns the bins up to

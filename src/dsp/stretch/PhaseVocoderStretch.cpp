@@ -40,21 +40,16 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     gainRamp = std::max (1, interval / 4);
 
     fft.setSize (block);
-    // With split computation the high band's frames are made one interval
-    // after their point (see highFrame), when the input has moved on by up
-    // to kMaxDeferredRate intervals more.
-    historySize = block + interval + (split ? (int) std::ceil (kMaxDeferredRate * interval) : 0);
+    historySize = block + interval;
     accumSize = block + interval;
     history.assign ((size_t) numChannels, std::vector<float> ((size_t) historySize));
     frameHistory.assign (split ? (size_t) numChannels : 0, std::vector<float> ((size_t) historySize));
     ring.configure (numChannels, accumSize);
     high.configure (numChannels, block, accumSize);
-    deferred.assign (split ? (size_t) (interval / high.hopSamples() + 2) : 0, {});
     specNow.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     specPrev.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     specOut.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     phaseNow.assign ((size_t) bins, 0.0f);
-    omegaNow.assign ((size_t) bins, 0.0f);
     magnitude.assign ((size_t) bins, 0.0f);
     synthPhase.assign ((size_t) bins, 0.0f);
     peaks.reserve ((size_t) bins);
@@ -92,7 +87,6 @@ void PhaseVocoderStretch::reset()
     seekingSound = false;
     firstSoundPos = noOnset;
     nextStep = frameSteps();
-    deferredCount = 0;
 }
 
 void PhaseVocoderStretch::setTransposeFactor (float factor, float)
@@ -125,7 +119,6 @@ void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, do
     lastFrameHfc = 0.0f;
     markCount = 0;
     nextStep = frameSteps();
-    deferredCount = 0;
 }
 
 void PhaseVocoderStretch::writeInput (const float* const* inputs, int from, int to) noexcept
@@ -161,33 +154,31 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
     const int steps = frameSteps();
     for (int o = 0; o < outputSamples; ++o)
     {
-        if (framePhase == 0)
+        const bool mainPoint = framePhase == 0;
+        if (mainPoint && split)
+            runSplitSteps (steps);   // the previous frame, complete before its output is read
+        if (mainPoint || high.due())
         {
-            if (split)
-                runSplitSteps (steps);   // the previous frame, complete before its output is read
             const int point = (int) std::llround ((double) o * inputSamples / outputSamples);
             writeInput (inputs, consumed, point);
             consumed = point;
+        }
+        // A high-band frame due here comes first: the main frame made here
+        // turns the crossover as it did.
+        const bool highDue = high.due();
+        if (highDue)
+            highFrame();
+        if (mainPoint)
+        {
+            high.markMainPoint (inputCount - inputLatency(), outputCount, transpose);
             if (split)
                 beginSplitFrame();
             else
                 for (int s = 0; s < steps; ++s)
                     frameStep (s);
-            // The last finished main frame (this one, or with split
-            // computation the one before) sets the crossover's turns.
-            high.adoptMainTurns();
-        }
-        runDeferredHighFrames();
-        if (framePhase == 0)
             measureFinishedInterval();
-        if (high.due())
-        {
-            const int point = (int) std::llround ((double) o * inputSamples / outputSamples);
-            writeInput (inputs, consumed, point);
-            consumed = point;
-            highFrame();
         }
-        else if (nextStep < steps)
+        else if (! highDue && nextStep < steps)
         {
             // Step k is due once (k + 1) / (steps + 1) of the interval has passed.
             runSplitSteps ((int) ((int64_t) framePhase * (steps + 1) / interval));
@@ -232,49 +223,15 @@ void PhaseVocoderStretch::markHighStart() noexcept
 }
 
 // The high band's frame at this output sample: the input centred where a
-// main frame made here is, heard centred where that frame's centre is. With
-// split computation the main frame it follows in the crossover is finished
-// only within the next interval, so the frame is made one interval later
-// (runDeferredHighFrames) from the input as it was here: the output is what
-// it would be without split computation, one interval later.
+// main frame made here is, heard centred where that frame's centre is.
 void PhaseVocoderStretch::highFrame() noexcept
 {
-    if (! split)
-    {
-        makeHighFrame ({ inputCount, outputCount, currentRate, transpose });
-        return;
-    }
-    if (deferredCount == (int) deferred.size())   // cannot happen: one per hop, kept one interval
-        return;
-    deferred[(size_t) ((deferredFirst + deferredCount) % (int) deferred.size())] = { inputCount, outputCount, currentRate, transpose };
-    ++deferredCount;
-}
-
-void PhaseVocoderStretch::runDeferredHighFrames() noexcept
-{
-    while (deferredCount > 0 && outputCount - deferred[(size_t) deferredFirst].output >= interval)
-    {
-        makeHighFrame (deferred[(size_t) deferredFirst]);
-        deferredFirst = (deferredFirst + 1) % (int) deferred.size();
-        --deferredCount;
-    }
-}
-
-void PhaseVocoderStretch::makeHighFrame (const HighFramePoint& p) noexcept
-{
-    // The history as it was at the point: its newest sample `behind` back.
-    const int behind = (int) (inputCount - p.input);
-    int write = historyWrite - behind;
-    while (write < 0)
-        write += historySize;
-    const HighBandStretch::History h { &history, write, historySize, std::max (0, historySize - behind), p.input };
+    const HighBandStretch::History h { &history, historyWrite, historySize, inputCount };
     const int half = high.frameSamples() / 2;
-    int at = accumRead + block / 2 - half + (split ? interval : 0) - (int) (outputCount - p.output);
+    int at = accumRead + block / 2 - half + (split ? interval : 0);
     while (at >= accumSize)
         at -= accumSize;
-    while (at < 0)
-        at += accumSize;
-    high.frame (h, p.input - inputLatency(), p.output, p.rate, p.transpose, at);
+    high.frame (h, inputCount - inputLatency(), outputCount, currentRate, transpose, at);
 }
 
 void PhaseVocoderStretch::beginSplitFrame() noexcept

@@ -58,7 +58,7 @@ private:
     void runSplitSteps (int upTo) noexcept;
     void swapFrameContext() noexcept;
     void findPeakRegions() noexcept;
-    void shareCrossoverTurns() noexcept;
+    void followCrossoverTurns() noexcept;
     void overlapAdd (int channel, int delay) noexcept;
     int64_t locateOnset (int span) const noexcept;
     float energyCentre (int64_t from, int length) const noexcept;
@@ -78,16 +78,6 @@ private:
     OverlapRing ring;   // overlap-add of future output
     HighBandStretch high;   // the band above the crossover, on short frames
     void highFrame() noexcept;
-    struct HighFramePoint
-    {
-        int64_t input = 0, output = 0;   // input and output counts at the point
-        float rate = 1.0f, transpose = 1.0f;
-    };
-    void makeHighFrame (const HighFramePoint& p) noexcept;
-    void runDeferredHighFrames() noexcept;
-    static constexpr double kMaxDeferredRate = 4.0;   // input samples per output sample kept for them
-    std::vector<HighFramePoint> deferred;
-    int deferredFirst = 0, deferredCount = 0;
     void markHighStart() noexcept;
     int64_t seekHead = INT64_MAX;   // input count at the end of the last seek
     double seekRate = 1.0;
@@ -102,7 +92,6 @@ private:
 
     std::vector<std::vector<std::complex<float>>> specNow, specPrev, specOut;
     std::vector<float> phaseNow, magnitude, synthPhase;
-    std::vector<float> omegaNow;   // each bin's frequency, radians per input sample
     std::vector<int> peaks, regionStart;
     bool freshPhases = true;
     int silentFrames = 0;
