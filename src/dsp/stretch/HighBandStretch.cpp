@@ -44,6 +44,10 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
             mean += (double) window[(size_t) k] * window[(size_t) k];
     mean /= hop;
     outputScale = (float) (1.0 / (mean * size));
+    double windowEnergy = 0.0;
+    for (float w : window)
+        windowEnergy += (double) w * w;
+    powerScale = (float) (1.0 / ((double) size * windowEnergy));
     weightScale = (float) (1.0 / mean);
 
     highWeights.resize ((size_t) bins);
@@ -235,6 +239,12 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         binAdvance[(size_t) b] = omegaHop;
         synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
     }
+    float power = 0.0f;
+    for (int c = 0; c < numChannels; ++c)
+        for (int b = 0; b < bins; ++b)
+            power += std::norm (now[(size_t) c][(size_t) b]) * highWeights[(size_t) b] * highWeights[(size_t) b]
+                     * (b == 0 || b == bins - 1 ? 1.0f : 2.0f);
+    power *= powerScale;
     if (energy < 1.0e-15f * (float) size)
     {
         fresh = true;
@@ -311,6 +321,7 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         fft.inverse();
         ring.addFrame (c, fft.timeData(), size, half, delay, window.data(), outputScale, weightScale, placeAt);
     }
+    ring.addInputPower (power, size, delay, window.data(), weightScale, placeAt);
 }
 
 // Peaks of the band (local maxima over two bins each side), each owning the
@@ -355,7 +366,7 @@ void HighBandStretch::measure (int at, int length) noexcept
 {
     const auto e = ring.measure (at, length);
     gainFrom = gainTo;
-    gainTo = overlapLevelGain (e.sum, e.magnitudes);
+    gainTo = inputLevelGain (e.sum, e.input);
 }
 
 float HighBandStretch::gainAt (int sinceMeasure) const noexcept

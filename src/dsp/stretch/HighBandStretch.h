@@ -75,7 +75,7 @@ private:
     void analyse (const History& h, int channel, int64_t centreIn, std::complex<float>* dest) noexcept;
 
     int numChannels = 0, size = 0, hop = 0, bins = 0, phase = 0;
-    float outputScale = 1.0f, weightScale = 1.0f;
+    float outputScale = 1.0f, weightScale = 1.0f, powerScale = 1.0f;
     std::vector<float> window, highWeights, lowWeights;
     RealFft fft;
     std::vector<std::vector<std::complex<float>>> now, prev;

@@ -17,6 +17,7 @@ void OverlapRing::configure (int numChannels, int numPositions)
     out.assign ((size_t) channels, std::vector<float> ((size_t) positions));
     magnitude.assign ((size_t) channels, std::vector<float> ((size_t) positions));
     weight.assign ((size_t) positions, 0.0f);
+    inputPower.assign ((size_t) positions, 0.0f);
 }
 
 void OverlapRing::clear() noexcept
@@ -26,6 +27,7 @@ void OverlapRing::clear() noexcept
     for (auto& m : magnitude)
         std::fill (m.begin(), m.end(), 0.0f);
     std::fill (weight.begin(), weight.end(), 0.0f);
+    std::fill (inputPower.begin(), inputPower.end(), 0.0f);
 }
 
 void OverlapRing::addFrame (int channel, const float* t, int n, int centre, int delay, const float* window,
@@ -64,6 +66,18 @@ void OverlapRing::clearAt (int at) noexcept
         magnitude[(size_t) c][(size_t) at] = 0.0f;
     }
     weight[(size_t) at] = 0.0f;
+    inputPower[(size_t) at] = 0.0f;
+}
+
+void OverlapRing::addInputPower (float power, int n, int delay, const float* window, float weightScale, int at) noexcept
+{
+    for (int k = 0; k < n; ++k)
+    {
+        const int source = k - delay;
+        if (source >= 0 && source < n)
+            inputPower[(size_t) at] += power * window[source] * window[k] * weightScale;
+        at = next (at);
+    }
 }
 
 OverlapRing::Energies OverlapRing::measure (int at, int length) const noexcept
@@ -78,12 +92,14 @@ OverlapRing::Energies OverlapRing::measure (int at, int length) const noexcept
             e.sum += a * a;
             e.magnitudes += m * m;
         }
+        e.input += inputPower[(size_t) at] * w;
         at = next (at);
     }
     if (length > 0)
     {
         e.sum /= length;
         e.magnitudes /= length;
+        e.input /= length;
     }
     return e;
 }

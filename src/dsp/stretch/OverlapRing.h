@@ -27,6 +27,10 @@ public:
     void addFrame (int channel, const float* t, int n, int centre, int delay, const float* window, float outputScale,
                    float weightScale, int at) noexcept;
 
+    // Adds a frame's input power (mean square per sample and channel sum)
+    // at the positions it covers, weighted as the window sum is.
+    void addInputPower (float power, int n, int delay, const float* window, float weightScale, int at) noexcept;
+
     // The output at a position, divided by the window sum it got (never by
     // less than a twentieth, so a lone window edge stays a fade).
     float read (int channel, int at) const noexcept;
@@ -36,13 +40,13 @@ public:
     // normalised output and of its magnitude sum.
     struct Energies
     {
-        double sum = 0.0, magnitudes = 0.0;
+        double sum = 0.0, magnitudes = 0.0, input = 0.0;
     };
     Energies measure (int at, int length) const noexcept;
 
 private:
     int channels = 0, positions = 0;
     std::vector<std::vector<float>> out, magnitude;
-    std::vector<float> weight;
+    std::vector<float> weight, inputPower;
 };
 } // namespace qor

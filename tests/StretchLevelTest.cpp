@@ -1,7 +1,8 @@
-// A gliding tone inside the crossover between the stretcher's two bands: both
-// bands carry part of it, and unless they turn its phase alike the parts
-// partly cancel (about 3 dB lost where the bands share it equally). Its level
-// must come through at the speeds and pitches of use.
+// Levels through the stretcher at the speeds and pitches of use. A gliding
+// tone inside the crossover between its two bands: both bands carry part of
+// it, and unless they turn its phase alike the parts partly cancel (about
+// 3 dB lost where the bands share it equally). Noise: frames whose phases
+// drift apart add up in power only, and what that loses must be restored.
 #include "support/Signals.h"
 #include "support/StretchDriver.h"
 
@@ -84,6 +85,31 @@ TEST (StretchCrossoverTones, SteadyTonesKeepTheirLevel)
         const float out = qortest::rms (d.out.getReadPointer (0, from), length);
         EXPECT_NEAR (20.0 * std::log10 (out / (0.3f / std::sqrt (2.0f))), 0.0, 1.0)
             << c.hz << " Hz at " << c.sampleRate << " Hz, rate " << c.rate << ", " << c.semitones << " st";
+    }
+}
+
+TEST_P (StretchCrossover, NoiseKeepsItsLevel)
+{
+    const auto c = GetParam();
+    const int n = (int) (4 * kRate);
+    juce::AudioBuffer<float> clip (2, n);
+    juce::Random rng (21);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
+            clip.setSample (ch, i, 0.3f * (rng.nextFloat() - 0.5f));
+    qortest::StretchDriver d (clip);
+    d.stretch.setTransposeSemitones (c.semitones);
+    d.seed (0.0, c.rate);
+    for (int done = 0; done < (int) (3.5 * kRate / c.rate); done += 512)
+        d.segment (512, c.rate);
+
+    const int from = (int) d.expectedOutputOf (0.5 * kRate), length = (int) (2.0 * kRate / c.rate);
+    ASSERT_LE (from + length, d.out.getNumSamples());
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const float in = qortest::rms (clip.getReadPointer (ch, 24000), 96000);
+        const float out = qortest::rms (d.out.getReadPointer (ch, from), length);
+        EXPECT_NEAR (20.0 * std::log10 (out / in), 0.0, 0.7) << "level change, dB, channel " << ch;
     }
 }
 
