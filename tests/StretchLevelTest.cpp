@@ -28,6 +28,28 @@ juce::AudioBuffer<float> vibrato (int n)
     return b;
 }
 
+// Plays `clip` from its start through the stretcher at `rate` and
+// `semitones` and gives the level change (dB) of `channel` over `seconds` of
+// input from 0.5 s on, against the same stretch of the input.
+double levelChangeDb (const juce::AudioBuffer<float>& clip, double sampleRate, double rate, float semitones,
+                      double seconds, int channel = 0)
+{
+    qortest::StretchDriver d (clip, sampleRate);
+    d.stretch.setTransposeSemitones (semitones);
+    d.seed (0.0, rate);
+    const int first = (int) (0.5 * sampleRate), span = (int) (seconds * sampleRate);
+    const int total = (int) ((first + span + sampleRate) / rate);
+    for (int done = 0; done < total; done += 512)
+        d.segment (512, rate);
+
+    const int from = (int) d.expectedOutputOf (first), length = (int) (span / rate);
+    if (from <= 0 || from + length > d.out.getNumSamples() || first + span > clip.getNumSamples())
+        return std::nan ("");
+    const float in = qortest::rms (clip.getReadPointer (channel, first), span);
+    const float out = qortest::rms (d.out.getReadPointer (channel, from), length);
+    return 20.0 * std::log10 (out / in);
+}
+
 struct CrossoverCase
 {
     double rate;
@@ -41,21 +63,8 @@ class StretchCrossover : public ::testing::TestWithParam<CrossoverCase> {};
 TEST_P (StretchCrossover, AGlidingToneKeepsItsLevel)
 {
     const auto c = GetParam();
-    const auto clip = vibrato ((int) (4 * kRate));
-    qortest::StretchDriver d (clip);
-    d.stretch.setTransposeSemitones (c.semitones);
-    d.seed (0.0, c.rate);
-    const int total = (int) (3.5 * kRate / c.rate);
-    for (int done = 0; done < total; done += 512)
-        d.segment (512, c.rate);
-
-    // Whole vibrato cycles well inside the clip, against the input's level.
-    const int from = (int) d.expectedOutputOf (0.5 * kRate), length = (int) (2.0 * kRate / c.rate);
-    ASSERT_GT (from, 0);
-    ASSERT_LE (from + length, d.out.getNumSamples());
-    const float in = qortest::rms (clip.getReadPointer (0, 24000), 96000);
-    const float out = qortest::rms (d.out.getReadPointer (0, from), length);
-    EXPECT_NEAR (20.0 * std::log10 (out / in), 0.0, 1.5) << "level change, dB";
+    // Whole vibrato cycles well inside the clip.
+    EXPECT_NEAR (levelChangeDb (vibrato ((int) (4 * kRate)), kRate, c.rate, c.semitones, 2.0), 0.0, 1.5) << "level change, dB";
 }
 
 // A steady tone anywhere in or near the crossover, moved in pitch or time,
@@ -76,14 +85,7 @@ TEST (StretchCrossoverTones, SteadyTonesKeepTheirLevel)
         for (int i = 0; i < n; ++i)
             for (int ch = 0; ch < 2; ++ch)
                 clip.setSample (ch, i, (float) (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * c.hz * i / c.sampleRate)));
-        qortest::StretchDriver d (clip, c.sampleRate);
-        d.stretch.setTransposeSemitones (c.semitones);
-        d.seed (0.0, c.rate);
-        for (int done = 0; done < (int) (2.5 * c.sampleRate / c.rate); done += 512)
-            d.segment (512, c.rate);
-        const int from = (int) d.expectedOutputOf (0.5 * c.sampleRate), length = (int) (1.5 * c.sampleRate / c.rate);
-        const float out = qortest::rms (d.out.getReadPointer (0, from), length);
-        EXPECT_NEAR (20.0 * std::log10 (out / (0.3f / std::sqrt (2.0f))), 0.0, 1.0)
+        EXPECT_NEAR (levelChangeDb (clip, c.sampleRate, c.rate, c.semitones, 1.5), 0.0, 1.0)
             << c.hz << " Hz at " << c.sampleRate << " Hz, rate " << c.rate << ", " << c.semitones << " st";
     }
 }
@@ -97,20 +99,8 @@ TEST_P (StretchCrossover, NoiseKeepsItsLevel)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < n; ++i)
             clip.setSample (ch, i, 0.3f * (rng.nextFloat() - 0.5f));
-    qortest::StretchDriver d (clip);
-    d.stretch.setTransposeSemitones (c.semitones);
-    d.seed (0.0, c.rate);
-    for (int done = 0; done < (int) (3.5 * kRate / c.rate); done += 512)
-        d.segment (512, c.rate);
-
-    const int from = (int) d.expectedOutputOf (0.5 * kRate), length = (int) (2.0 * kRate / c.rate);
-    ASSERT_LE (from + length, d.out.getNumSamples());
     for (int ch = 0; ch < 2; ++ch)
-    {
-        const float in = qortest::rms (clip.getReadPointer (ch, 24000), 96000);
-        const float out = qortest::rms (d.out.getReadPointer (ch, from), length);
-        EXPECT_NEAR (20.0 * std::log10 (out / in), 0.0, 0.7) << "level change, dB, channel " << ch;
-    }
+        EXPECT_NEAR (levelChangeDb (clip, kRate, c.rate, c.semitones, 2.0, ch), 0.0, 0.7) << "level change, dB, channel " << ch;
 }
 
 INSTANTIATE_TEST_SUITE_P (SpeedsAndPitches, StretchCrossover,
