@@ -210,28 +210,48 @@ HoleFigures measureHoles (const juce::AudioBuffer<float>& in, const juce::AudioB
 double loudnessDifferenceDb (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double sampleRate,
                              bool weighted)
 {
+    // Integrated loudness as ITU-R BS.1770 measures it: each channel through
+    // the K-weighting (the head's high shelf, then the RLB high-pass), power
+    // summed over the channels in 400 ms blocks at 75 % overlap, blocks under
+    // -70 LUFS dropped, then those 10 LU under the mean of the rest.
     auto loudness = [&] (const juce::AudioBuffer<float>& x)
     {
-        auto m = monoSum (x);
-        if (weighted)
+        const int n = x.getNumSamples();
+        std::vector<double> power ((size_t) n, 0.0);
+        for (int c = 0; c < x.getNumChannels(); ++c)
         {
-            filter (m, juce::IIRCoefficients::makeHighPass (sampleRate, 100.0, 0.5));
-            filter (m, juce::IIRCoefficients::makeHighShelf (sampleRate, 2000.0, 0.7071, 1.585f));
-        }
-        const auto p = windowPower (m, (int) (0.4 * sampleRate));
-        double mean = 0.0;
-        for (double v : p)
-            mean += v;
-        mean /= std::max<size_t> (1, p.size());
-        double sum = 0.0;
-        int n = 0;
-        for (double v : p)
-            if (v > mean * 0.01)
+            std::vector<float> m (x.getReadPointer (c), x.getReadPointer (c) + n);
+            if (weighted)
             {
-                sum += v;
-                ++n;
+                filter (m, juce::IIRCoefficients::makeHighShelf (sampleRate, 1681.97, 0.7071, 1.5849f));
+                filter (m, juce::IIRCoefficients::makeHighPass (sampleRate, 38.135, 0.5003));
             }
-        return 10.0 * std::log10 (sum / std::max (1, n) + 1.0e-20);
+            for (int i = 0; i < n; ++i)
+                power[(size_t) i] += (double) m[(size_t) i] * m[(size_t) i];
+        }
+        const int block = (int) (0.4 * sampleRate), step = block / 4;
+        std::vector<double> blocks;
+        for (int at = 0; at + block <= n; at += step)
+        {
+            double s = 0.0;
+            for (int k = 0; k < block; ++k)
+                s += power[(size_t) (at + k)];
+            blocks.push_back (s / block);
+        }
+        auto gatedMean = [&blocks] (double gate)
+        {
+            double sum = 0.0;
+            int count = 0;
+            for (double v : blocks)
+                if (v > gate)
+                {
+                    sum += v;
+                    ++count;
+                }
+            return count > 0 ? sum / count : 1.0e-20;
+        };
+        const double absoluteGate = std::pow (10.0, (-70.0 + 0.691) / 10.0);
+        return 10.0 * std::log10 (gatedMean (gatedMean (absoluteGate) * 0.1));
     };
     return loudness (out) - loudness (in);
 }

@@ -47,13 +47,12 @@ struct HoleFigures
 HoleFigures measureHoles (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio,
                           double sampleRate);
 
-// Loudness (dB) of `out` minus that of `in`: mean power of 400 ms blocks
-// above a gate 20 dB under the mean, on the K-weighting's high shelf only
-// (a 2nd-order high-pass at 100 Hz and +4 dB above 2 kHz).
-// With `weighted` false both filters are left out: the plain energy, which
-// a change of pitch alone does not move (the weighting does: an octave up
-// lifts a kick drum over the high-pass and the energy between 1 and 2 kHz
-// onto the shelf, +4 dB).
+// Loudness (dB) of `out` minus that of `in`: integrated loudness as
+// ITU-R BS.1770 defines it (K-weighting, 400 ms blocks, absolute and
+// relative gates). With `weighted` false the K-weighting is left out: the
+// plain energy, which a change of pitch alone does not move (the weighting
+// does: an octave up moves the energy between 0.8 and 2 kHz onto the +4 dB
+// shelf and a kick drum further above the high-pass).
 double loudnessDifferenceDb (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double sampleRate,
                              bool weighted = true);
 

@@ -25,13 +25,35 @@ juce::AudioBuffer<float> tone (double hz, int n)
             b.setSample (c, i, (float) (0.25 * std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / kRate)));
     return b;
 }
+
+void printCell (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio)
+{
+    const auto f = measureAttacks (in, out, timeRatio, kRate);
+    const auto h = measureHoles (in, out, timeRatio, kRate);
+    std::printf (" %.1f / %.0f / %.0f (%.0f) / %d (%.0f) / %+.1f (%+.1f) / %+.0f |", f.riseMs, f.preEchoDb, f.foundPercent,
+                 f.strongFoundPercent, h.count, h.longestMs, loudnessDifferenceDb (in, out, kRate),
+                 loudnessDifferenceDb (in, out, kRate, false), f.lagMs);
+}
+
+constexpr const char* kCellLegend = "Cells: median attack rise ms / pre-echo dB / onsets found % (of the strong hits %) / "
+                                    "holes (longest ms) / loudness dB (plain level dB) / onset lag ms\n";
 } // namespace
+
+void printPairFigures (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio)
+{
+    std::fputs (kCellLegend, stdout);
+    std::printf ("|");
+    printCell (in, out, timeRatio);
+    std::printf ("\n");
+}
 
 void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std::vector<Material>& materials)
 {
     const Setting settings[] = { { "speed -50", 2.0, 0.0 }, { "speed +50", 1.0 / 1.5, 0.0 }, { "speed +100", 0.5, 0.0 },
                                  { "pitch +7", 1.0, 7.0 }, { "pitch +12", 1.0, 12.0 } };
-    std::printf ("\nCells: median attack rise ms / pre-echo dB / onsets found %% (of the strong hits %%) / holes (longest ms) / loudness dB (plain level dB) / onset lag ms\n\n");
+    std::printf ("\n");
+    std::fputs (kCellLegend, stdout);
+    std::printf ("\n");
     printTableHead (engines, "| material | setting |", 2);
     for (const auto& m : materials)
     {
@@ -46,12 +68,7 @@ void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std:
             std::printf ("| %s | %s |", m.name, s.label);
             for (auto& e : engines)
             {
-                const auto out = e->run (m.audio, s.timeRatio, s.semitones);
-                const auto f = measureAttacks (m.audio, out, s.timeRatio, kRate);
-                const auto h = measureHoles (m.audio, out, s.timeRatio, kRate);
-                std::printf (" %.1f / %.0f / %.0f (%.0f) / %d (%.0f) / %+.1f (%+.1f) / %+.0f |", f.riseMs, f.preEchoDb,
-                             f.foundPercent, f.strongFoundPercent, h.count, h.longestMs, loudnessDifferenceDb (m.audio, out, kRate),
-                             loudnessDifferenceDb (m.audio, out, kRate, false), f.lagMs);
+                printCell (m.audio, e->run (m.audio, s.timeRatio, s.semitones), s.timeRatio);
             }
             std::printf ("\n");
             std::fflush (stdout);

@@ -16,4 +16,8 @@ struct Material
     juce::AudioBuffer<float> audio;
 };
 void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std::vector<Material>& materials);
+
+// Prints one cell of that table for `out` against `in` (input millisecond t
+// heard at output millisecond t * timeRatio).
+void printPairFigures (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio);
 } // namespace qorbench

@@ -2,8 +2,10 @@
 // R2 and R3 in real-time mode, on the same signals. Prints a markdown table.
 //   qor-stretch-compare MUSIC.wav SPEECH.wav [--ours-only]
 //   qor-stretch-compare --attacks DRUMS.wav BAND.wav SPEECH.wav [--ours-only]
+//   qor-stretch-compare --pair IN.wav OUT.wav TIME_RATIO
 // (the second form: attack rise, pre-echo, onsets found, holes, loudness and
-// alias levels at the usual speeds and pitches).
+// alias levels at the usual speeds and pitches; the third: the same measures
+// of any rendering against its source, e.g. a reference made another way).
 #include "stretch/AttackTable.h"
 #include "stretch/Engines.h"
 #include "stretch/Measures.h"
@@ -95,10 +97,25 @@ int attackMain (int argc, char** argv)
     return 0;
 }
 
+int pairMain (int argc, char** argv)
+{
+    juce::AudioBuffer<float> in, out;
+    const double ratio = argc == 5 ? juce::String (argv[4]).getDoubleValue() : 0.0;
+    if (argc != 5 || ratio <= 0.0 || ! load (argv[2], in) || ! load (argv[3], out))
+    {
+        std::cerr << "usage: qor-stretch-compare --pair IN.wav OUT.wav TIME_RATIO (48 kHz files, ratio > 0)\n";
+        return 2;
+    }
+    qorbench::printPairFigures (in, out, ratio);
+    return 0;
+}
+
 int main (int argc, char** argv)
 {
     if (argc > 1 && juce::String (argv[1]) == "--attacks")
         return attackMain (argc, argv);
+    if (argc > 1 && juce::String (argv[1]) == "--pair")
+        return pairMain (argc, argv);
     juce::AudioBuffer<float> music, speech;
     const bool oursOnly = argc == 4 && juce::String (argv[3]) == "--ours-only";
     if ((argc != 3 && ! oursOnly) || ! load (argv[1], music) || ! load (argv[2], speech))
