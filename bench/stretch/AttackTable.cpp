@@ -58,14 +58,14 @@ void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std:
     for (const auto& m : materials)
     {
         const auto a = measureAttacks (m.audio, m.audio, 1.0, kRate);
-        std::printf ("| %s | input (%d hits) | %.1f / %.0f / %.0f / - / - |", m.name, a.hits, a.riseMs, a.preEchoDb,
+        std::printf ("| %s | input (%d hits) | %.1f / %.0f / %.0f / - / - |", m.name.c_str(), a.hits, a.riseMs, a.preEchoDb,
                      a.foundPercent);
         for (size_t i = 1; i < engines.size(); ++i)
             std::printf (" |");
         std::printf ("\n");
         for (const auto& s : settings)
         {
-            std::printf ("| %s | %s |", m.name, s.label);
+            std::printf ("| %s | %s |", m.name.c_str(), s.label);
             for (auto& e : engines)
             {
                 printCell (m.audio, e->run (m.audio, s.timeRatio, s.semitones), s.timeRatio);

@@ -3,6 +3,7 @@
 #include "stretch/Engines.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qorbench
@@ -12,7 +13,7 @@ namespace qorbench
 // pitches +7, +12 st.
 struct Material
 {
-    const char* name;
+    std::string name;   // the file's name without its extension
     juce::AudioBuffer<float> audio;
 };
 void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std::vector<Material>& materials);

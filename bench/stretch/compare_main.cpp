@@ -59,7 +59,10 @@ bool load (const char* path, juce::AudioBuffer<float>& out)
     fm.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> r (fm.createReaderFor (juce::File::getCurrentWorkingDirectory().getChildFile (path)));
     if (r == nullptr || std::abs (r->sampleRate - kRate) > 1.0)
+    {
+        std::cerr << "qor-stretch-compare: " << path << (r == nullptr ? ": not a readable audio file\n" : ": not at 48 kHz\n");
         return false;
+    }
     const int n = (int) std::min<juce::int64> (r->lengthInSamples, (juce::int64) (20 * kRate));
     out.setSize (2, n);
     r->read (&out, 0, n, 0, true, true);
@@ -79,11 +82,16 @@ double seconds (const std::function<void()>& f)
 int attackMain (int argc, char** argv)
 {
     const bool oursOnly = argc == 6 && juce::String (argv[5]) == "--ours-only";
-    std::vector<qorbench::Material> materials { { "drums", {} }, { "band", {} }, { "speech", {} } };
-    if ((argc != 5 && ! oursOnly) || ! load (argv[2], materials[0].audio) || ! load (argv[3], materials[1].audio)
-        || ! load (argv[4], materials[2].audio))
+    std::vector<qorbench::Material> materials (3);
+    bool loaded = argc == 5 || oursOnly;
+    for (int i = 0; i < 3 && loaded; ++i)
     {
-        std::cerr << "usage: qor-stretch-compare --attacks DRUMS.wav BAND.wav SPEECH.wav [--ours-only] (48 kHz files)\n";
+        materials[(size_t) i].name = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i + 2]).getFileNameWithoutExtension().toStdString();
+        loaded = load (argv[i + 2], materials[(size_t) i].audio);
+    }
+    if (! loaded)
+    {
+        std::cerr << "usage: qor-stretch-compare --attacks DRUMS.wav BAND.wav SPEECH.wav [--ours-only] (any three 48 kHz files; the table names them)\n";
         return 2;
     }
     std::vector<std::unique_ptr<qorbench::Engine>> engines;

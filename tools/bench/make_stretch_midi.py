@@ -3,8 +3,11 @@
   drums: a dense 16th-note groove at 112 bpm (kick, snare with ghost notes,
          closed and open hi-hats, rim, toms, crash), 10 bars;
   band:  the same kind of groove under a picked bass, a staccato piano and a
-         muted guitar, 10 bars at 96 bpm.
-Usage: make_stretch_midi.py DRUMS.mid BAND.mid"""
+         muted guitar, 10 bars at 96 bpm;
+  piano: solo piano, a melody over broken chords with struck and held notes,
+         loud and soft, 8 bars at 84 bpm;
+  organ: held organ chords under a legato melody, 8 bars at 72 bpm.
+Usage: make_stretch_midi.py DRUMS.mid BAND.mid PIANO.mid ORGAN.mid"""
 import os
 import random
 import sys
@@ -61,12 +64,49 @@ def band():
     return ev
 
 
+PROGRESSION = [(48, [0, 4, 7]), (45, [0, 3, 7]), (41, [0, 4, 7]), (43, [0, 4, 7, 10]),
+               (48, [0, 4, 7]), (52, [0, 3, 7]), (41, [0, 4, 9]), (43, [0, 5, 7])]
+
+
+def piano():
+    rng = random.Random(12)
+    ev = [tempo(84), (0, bytes([0xC0, 0]))]
+    bar = 4 * TICKS
+    for b, (root, chord) in enumerate(PROGRESSION):
+        t = b * bar
+        note(ev, 0, t, bar, root - 12, 100)  # held bass
+        for e in range(8):  # broken chord in eighths, softer off the beat
+            p = root + chord[e % len(chord)] + (12 if e >= 4 else 0)
+            note(ev, 0, t + e * TICKS // 2, TICKS // 2, p, 70 if e % 2 else 88)
+        for q in range(4):  # melody: struck quarters, some left ringing
+            p = root + 24 + rng.choice(chord)
+            length = TICKS * (2 if q == 3 else 1)
+            note(ev, 0, t + q * TICKS, length, p, 60 + rng.randrange(60))
+    return ev
+
+
+def organ():
+    rng = random.Random(16)
+    ev = [tempo(72), (0, bytes([0xC0, 16])), (0, bytes([0xC1, 19]))]
+    bar = 4 * TICKS
+    for b, (root, chord) in enumerate(PROGRESSION):
+        t = b * bar
+        for p in chord:  # held chord, changed on the bar
+            note(ev, 0, t, bar - 10, root + 12 + p, 90)
+        note(ev, 1, t, bar - 10, root - 12, 100)  # pedal on the church organ
+        for h in range(4):  # legato melody in quarters, the last held
+            note(ev, 0, t + h * TICKS, TICKS - 5, root + 24 + rng.choice(chord), 100)
+    return ev
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
     write(sys.argv[1], drums())
     write(sys.argv[2], band())
+    write(sys.argv[3], piano())
+    write(sys.argv[4], organ())
 
 
 if __name__ == "__main__":
