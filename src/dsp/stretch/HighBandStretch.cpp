@@ -1,6 +1,7 @@
 #include "dsp/stretch/HighBandStretch.h"
 
 #include "dsp/stretch/FastTrig.h"
+#include "dsp/stretch/PeakRegions.h"
 #include "dsp/stretch/OverlapLevel.h"
 
 #include <algorithm>
@@ -288,7 +289,7 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
     // Transposition moves each peak's region whole (its bins keep their
     // spacing, so a tone stays one tone and the energy stays what it was);
     // without it every bin keeps its own phase.
-    findRegions();
+    findPeakRegions (magnitude.data(), bins, 0.0f, peaks, regionStart);
     keepCrossoverTurns (transpose);
     if (transpose == 1.0f)
         for (int b = 0; b < bins; ++b)
@@ -322,34 +323,6 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         ring.addFrame (c, fft.timeData(), size, half, delay, window.data(), outputScale, weightScale, placeAt);
     }
     ring.addInputPower (power, size, delay, window.data(), weightScale, placeAt);
-}
-
-// Peaks of the band (local maxima over two bins each side), each owning the
-// bins up to the lowest point between it and its neighbours.
-void HighBandStretch::findRegions() noexcept
-{
-    peaks.clear();
-    regionStart.clear();
-    for (int b = 0; b < bins; ++b)
-    {
-        const float m = magnitude[(size_t) b];
-        if (m <= 0.0f)
-            continue;
-        bool isPeak = true;
-        for (int d = 1; d <= 2 && isPeak; ++d)
-            isPeak = (b - d < 0 || magnitude[(size_t) (b - d)] <= m) && (b + d >= bins || magnitude[(size_t) (b + d)] < m);
-        if (isPeak)
-            peaks.push_back (b);
-    }
-    if (peaks.empty())
-        peaks.push_back (0);
-    regionStart.push_back (0);
-    for (size_t i = 1; i < peaks.size(); ++i)
-    {
-        const auto first = magnitude.begin() + peaks[i - 1], last = magnitude.begin() + peaks[i];
-        regionStart.push_back ((int) (std::min_element (first, last) - magnitude.begin()));
-    }
-    regionStart.push_back (bins);
 }
 
 float HighBandStretch::take (int channel, int at) noexcept

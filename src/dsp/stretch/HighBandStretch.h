@@ -70,7 +70,6 @@ public:
 
 private:
     void scanOnsets (const History& h) noexcept;
-    void findRegions() noexcept;
     float sample (const History& h, int channel, int64_t pos) const noexcept;
     void analyse (const History& h, int channel, int64_t centreIn, std::complex<float>* dest) noexcept;
 

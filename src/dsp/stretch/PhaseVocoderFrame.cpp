@@ -3,6 +3,7 @@
 #include "dsp/stretch/PhaseVocoderStretch.h"
 
 #include "dsp/stretch/FastTrig.h"
+#include "dsp/stretch/PeakRegions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,8 @@ bool PhaseVocoderStretch::decideFrame() noexcept
         freshPhases = false;
     }
 
-    findPeakRegions();
+    findPeakRegions (magnitude.data(), bins, *std::max_element (magnitude.begin(), magnitude.end()) * 1.0e-10f, peaks,
+                     regionStart);
 
     // Each region turns by its peak's phase correction and moves with the
     // transposition; the channels are built from them one by one.
@@ -190,42 +192,6 @@ void PhaseVocoderStretch::followCrossoverTurns() noexcept
             synthPhase[(size_t) p] = wrapPhase (phaseNow[(size_t) p] + turn);
         }
     }
-}
-
-// Peaks are local maxima over two bins each side; each owns the bins up to
-// the lowest point between it and its neighbours.
-void PhaseVocoderStretch::findPeakRegions() noexcept
-{
-    peaks.clear();
-    regionStart.clear();
-    const float floor = *std::max_element (magnitude.begin(), magnitude.end()) * 1.0e-10f;
-    for (int b = 0; b < bins; ++b)
-    {
-        const float m = magnitude[(size_t) b];
-        if (m <= floor)
-            continue;
-        bool isPeak = true;
-        for (int d = 1; d <= 2 && isPeak; ++d)
-        {
-            if (b - d >= 0 && magnitude[(size_t) (b - d)] > m)
-                isPeak = false;
-            if (b + d < bins && magnitude[(size_t) (b + d)] >= m)
-                isPeak = false;
-        }
-        if (isPeak)
-            peaks.push_back (b);
-    }
-    if (peaks.empty())
-        peaks.push_back (0);
-
-    regionStart.push_back (0);
-    for (size_t i = 1; i < peaks.size(); ++i)
-    {
-        const auto first = magnitude.begin() + peaks[i - 1];
-        const auto last = magnitude.begin() + peaks[i];
-        regionStart.push_back ((int) (std::min_element (first, last) - magnitude.begin()));
-    }
-    regionStart.push_back (bins);
 }
 
 void PhaseVocoderStretch::overlapAdd (int channel, int delay) noexcept

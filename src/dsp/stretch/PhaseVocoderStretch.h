@@ -57,7 +57,6 @@ private:
     void beginSplitFrame() noexcept;
     void runSplitSteps (int upTo) noexcept;
     void swapFrameContext() noexcept;
-    void findPeakRegions() noexcept;
     void followCrossoverTurns() noexcept;
     void overlapAdd (int channel, int delay) noexcept;
     int64_t locateOnset (int span) const noexcept;
