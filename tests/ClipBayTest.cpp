@@ -212,9 +212,7 @@ TEST_F (ClipBayOnProcessor, TheOverviewIsFetchedAgainWhenTheClipOrTheWidthChange
 
 //==============================================================================
 // Pixels: the bay painted into an image.
-const qor::ViewColours kColours { juce::Colour (0xff0e1116), juce::Colour (0xff484d54), juce::Colour (0xffe8eaec),
-                                  juce::Colour (0xff8f959c), juce::Colour (0xff9fc0dd), juce::Colour (0xff566b7e),
-                                  juce::Colour (0xfff0a850) };
+const qor::ViewColours kColours = qor::defaultViewColours();
 
 juce::Image paintBay (const qor::ClipBay& bay)
 {

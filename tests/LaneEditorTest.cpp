@@ -238,9 +238,7 @@ TEST_F (LaneGraph, TheCurveIsDrawnAtTheRastersHeight)
 {
     click (at (0.5f, 12.0f));
     qor::setPlainValue (proc.apvts, "motion", 1.0f);
-    const qor::ViewColours colours { juce::Colour (0xff0e1116), juce::Colour (0xff484d54), juce::Colour (0xffe8eaec),
-                                     juce::Colour (0xff8f959c), juce::Colour (0xff9fc0dd), juce::Colour (0xff566b7e),
-                                     juce::Colour (0xfff0a850) };
+    const auto colours = qor::defaultViewColours();
     juce::Image image (juce::Image::ARGB, 268, 108, true);
     {
         juce::Graphics g (image);
