@@ -27,9 +27,24 @@ void PhaseVocoderStretch::frameStep (int step) noexcept
 {
     const int c = step % numChannels;
     if (step < numChannels)
+    {
+        // At unit rate the input one interval back is where the last frame
+        // was analysed: its spectra serve as this frame's earlier ones.
+        if (step == 0)
+        {
+            reusePrevious = analysedAt == inputCount - interval;
+            if (reusePrevious)
+                std::swap (specNow, specPrev);
+        }
         analyse (c, 0, specNow[(size_t) c].data());
+        if (step == numChannels - 1)
+            analysedAt = inputCount;
+    }
     else if (step < 2 * numChannels)
-        analyse (c, interval, specPrev[(size_t) c].data());
+    {
+        if (! reusePrevious)
+            analyse (c, interval, specPrev[(size_t) c].data());
+    }
     else if (step < 2 * numChannels + kBinSteps)
     {
         const int j = step - 2 * numChannels;

@@ -79,6 +79,7 @@ void PhaseVocoderStretch::reset()
     freshPhases = true;
     silentFrames = 0;
     inputCount = 0;
+    analysedAt = INT64_MIN;
     onsetPos = noOnset;
     lastFramePos = 0;
     lastFrameHfc = 0.0f;
@@ -119,6 +120,7 @@ void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, do
     lastFrameHfc = 0.0f;
     markCount = 0;
     nextStep = frameSteps();
+    analysedAt = INT64_MIN;   // the history now holds other input
 }
 
 void PhaseVocoderStretch::writeInput (const float* const* inputs, int from, int to) noexcept

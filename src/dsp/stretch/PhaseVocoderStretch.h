@@ -90,6 +90,8 @@ private:
     int framePhase = 0;                        // output samples since the last frame
 
     std::vector<std::vector<std::complex<float>>> specNow, specPrev, specOut;
+    int64_t analysedAt = INT64_MIN;   // input count at which specNow was analysed (none after a seek)
+    bool reusePrevious = false;       // this frame's earlier spectra are the last frame's
     std::vector<float> phaseNow, magnitude, synthPhase;
     std::vector<int> peaks, regionStart;
     bool freshPhases = true;
