@@ -220,8 +220,10 @@ TEST (Stretch, SplitComputationIsTheSameOutputOneIntervalLater)
             in.setSample (c, i, tone + click);
         }
     const int blocks[] = { 64, 1000, 33, 512, 4096, 7 };
-    for (bool moving : { false, true })
+    enum class Rates { steady, moving, unit };   // unit: frames reuse the last frame's spectra
+    for (auto rates : { Rates::steady, Rates::moving, Rates::unit })
     {
+        const bool moving = rates == Rates::moving;
         qor::PhaseVocoderStretch plain, split;
         plain.configure (2, 5760, 1440, false);
         split.configure (2, 5760, 1440, true);
@@ -232,7 +234,7 @@ TEST (Stretch, SplitComputationIsTheSameOutputOneIntervalLater)
         while (done + 4096 < n / 2)
         {
             const int block = blocks[k++ % 6];
-            const double rate = moving ? 0.6 + 0.5 * (k % 3) : 0.8;
+            const double rate = moving ? 0.6 + 0.5 * (k % 3) : rates == Rates::unit ? 1.0 : 0.8;
             const int take = (int) std::floor (block * rate);
             plain.setTransposeSemitones (moving ? (float) (k % 5) : 3.0f);
             split.setTransposeSemitones (moving ? (float) (k % 5) : 3.0f);
@@ -246,7 +248,7 @@ TEST (Stretch, SplitComputationIsTheSameOutputOneIntervalLater)
         }
         for (int c = 0; c < 2; ++c)
             EXPECT_LT (qortest::maxAbsDiff (outSplit.getReadPointer (c, interval), outPlain.getReadPointer (c), done - interval), 1.0e-6f)
-                << (moving ? "moving rate and pitch" : "steady");
+                << (moving ? "moving rate and pitch" : rates == Rates::unit ? "unit rate" : "steady");
         EXPECT_GT (qortest::rms (outPlain.getReadPointer (0, 12000), 12000), 0.05f);
     }
 }
