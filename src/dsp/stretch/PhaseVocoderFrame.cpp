@@ -19,7 +19,8 @@ constexpr float kTransientRise = 30.0f;   // high-frequency content growth over 
 
 // A frame is a fixed sequence of steps, each at most one FFT: two analyses
 // per channel (at the input point and one interval earlier, so the frequency
-// estimate never depends on the rate), the shared decisions, and one
+// estimate never depends on the rate; at unit rate the earlier one is the
+// last frame's and its step does nothing), the shared decisions, and one
 // inverse transform and overlap-add per channel. Without split computation
 // they all run at the frame's point; with it they are spread over the
 // interval that follows.
