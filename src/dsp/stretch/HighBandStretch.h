@@ -88,15 +88,25 @@ private:
     int gainRamp = 1;
 
     // Onsets: 32-sample chunks of the first difference's energy (the high
-    // band), each against the mean of the eight before it.
+    // band), each against the mean of the eight before it. A rise that
+    // repeats the gap to the one before (within a frame's length) is an edge
+    // of a bright periodic tone (a sawtooth, a voice's glottal pulses).
     static constexpr int kChunk = 32;
     static constexpr int kOnsets = 8;
     int64_t scanned = 0;
     float chunkEnergy[8] {};
     int chunkCount = 0;
-    int64_t onsets[kOnsets] {};
+    struct Onset
+    {
+        int64_t at = 0;
+        bool periodic = false;
+    };
+    Onset onsets[kOnsets] {};
     int onsetCount = 0, onsetNewest = 0;
     int64_t lastOnset = -(int64_t (1) << 40);
+    int64_t lastRise = -(int64_t (1) << 40), riseGap = 0;
+    bool lastRisePeriodic = false;
+    bool risePeriodic() noexcept;   // of a rise at `scanned`, from the rises before
     int64_t start = INT64_MIN;
     int64_t lastCentre = INT64_MIN;   // of the last frame's analysis
 
