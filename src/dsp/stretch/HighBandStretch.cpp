@@ -262,12 +262,6 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         binAdvance[(size_t) b] = omegaHop;
         synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
     }
-    float power = 0.0f;
-    for (int c = 0; c < numChannels; ++c)
-        for (int b = 0; b < bins; ++b)
-            power += std::norm (now[(size_t) c][(size_t) b]) * highWeights[(size_t) b] * highWeights[(size_t) b]
-                     * (b == 0 || b == bins - 1 ? 1.0f : 2.0f);
-    power *= powerScale;
     if (energy < 1.0e-15f * (float) size)
     {
         fresh = true;
@@ -352,7 +346,13 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         fft.inverse();
         ring.addFrame (c, fft.timeData(), size, half, delay, window.data(), outputScale, weightScale, placeAt);
     }
-    ring.addInputPower (power, size, delay, window.data(), weightScale, placeAt);
+    // The analysed input's power in the band, weighted as the frames overlap.
+    float power = 0.0f;
+    for (int c = 0; c < numChannels; ++c)
+        for (int b = 0; b < bins; ++b)
+            power += std::norm (now[(size_t) c][(size_t) b]) * highWeights[(size_t) b] * highWeights[(size_t) b]
+                     * (b == 0 || b == bins - 1 ? 1.0f : 2.0f);
+    ring.addInputPower (power * powerScale, size, delay, window.data(), weightScale, placeAt);
 }
 
 float HighBandStretch::take (int channel, int at) noexcept
