@@ -11,6 +11,8 @@
 
 namespace
 {
+using qortest::StretchSetting;
+
 constexpr double kRate = 48000.0;
 constexpr int kFirstHit = 24000, kHitEvery = 6000, kHits = 12;
 
@@ -46,15 +48,7 @@ std::vector<double> highEnvelope (const juce::AudioBuffer<float>& x)
     return env;
 }
 
-struct AttackCase
-{
-    double rate;
-    float semitones;
-};
-
-void PrintTo (const AttackCase& c, std::ostream* os) { *os << "rate " << c.rate << " st " << c.semitones; }
-
-class StretchAttack : public ::testing::TestWithParam<AttackCase> {};
+class StretchAttack : public ::testing::TestWithParam<StretchSetting> {};
 
 TEST_P (StretchAttack, HitsStaySharpWithoutHoles)
 {
@@ -98,6 +92,6 @@ TEST_P (StretchAttack, HitsStaySharpWithoutHoles)
 }
 
 INSTANTIATE_TEST_SUITE_P (SpeedsAndPitches, StretchAttack,
-                          ::testing::Values (AttackCase { 0.5, 0.0f }, AttackCase { 1.5, 0.0f }, AttackCase { 2.0, 0.0f },
-                                             AttackCase { 1.0, 7.0f }, AttackCase { 1.0, 12.0f }, AttackCase { 1.0, 0.0f }));
+                          ::testing::Values (StretchSetting { 0.5, 0.0f }, StretchSetting { 1.5, 0.0f }, StretchSetting { 2.0, 0.0f },
+                                             StretchSetting { 1.0, 7.0f }, StretchSetting { 1.0, 12.0f }, StretchSetting { 1.0, 0.0f }));
 } // namespace

@@ -12,6 +12,8 @@
 
 namespace
 {
+using qortest::StretchSetting;
+
 constexpr double kRate = 48000.0;
 
 // 1 kHz with a 5 Hz vibrato of 30 Hz either way, like a sung note.
@@ -50,15 +52,7 @@ double levelChangeDb (const juce::AudioBuffer<float>& clip, double sampleRate, d
     return 20.0 * std::log10 (out / in);
 }
 
-struct CrossoverCase
-{
-    double rate;
-    float semitones;
-};
-
-void PrintTo (const CrossoverCase& c, std::ostream* os) { *os << "rate " << c.rate << " st " << c.semitones; }
-
-class StretchCrossover : public ::testing::TestWithParam<CrossoverCase> {};
+class StretchCrossover : public ::testing::TestWithParam<StretchSetting> {};
 
 TEST_P (StretchCrossover, AGlidingToneKeepsItsLevel)
 {
@@ -104,6 +98,6 @@ TEST_P (StretchCrossover, NoiseKeepsItsLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P (SpeedsAndPitches, StretchCrossover,
-                          ::testing::Values (CrossoverCase { 0.5, 0.0f }, CrossoverCase { 1.5, 0.0f }, CrossoverCase { 2.0, 0.0f },
-                                             CrossoverCase { 1.0, 7.0f }, CrossoverCase { 1.0, -5.0f }));
+                          ::testing::Values (StretchSetting { 0.5, 0.0f }, StretchSetting { 1.5, 0.0f }, StretchSetting { 2.0, 0.0f },
+                                             StretchSetting { 1.0, 7.0f }, StretchSetting { 1.0, -5.0f }));
 } // namespace

@@ -6,10 +6,21 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace qortest
 {
+// A speed and pitch for the stretcher's parameterised tests: `rate` input
+// samples per output sample, transposed by `semitones`.
+struct StretchSetting
+{
+    double rate;
+    float semitones;
+};
+
+inline void PrintTo (const StretchSetting& s, std::ostream* os) { *os << "rate " << s.rate << " st " << s.semitones; }
+
 // Plays a clip through the stretcher the way the engine does: seeded at a
 // clip position, then fed whole blocks with floor arithmetic on the source
 // position, zeros past the clip's end. Records, for every output sample, the
