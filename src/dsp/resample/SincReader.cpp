@@ -8,17 +8,30 @@ namespace qor
 {
 namespace
 {
-constexpr int kPhases = 512;    // polyphase rows per input sample at ratio 1
-constexpr double kBeta = 8.6;   // Kaiser shape for about -90 dB
+// A kernel family: a Kaiser-windowed sinc of 2 x halfWidth taps at ratio 1
+// and below, with `phases` polyphase rows per input sample, widened in
+// `stepsPerOctave` steps for faster reads.
+struct Shape
+{
+    int halfWidth = 24;
+    double beta = 8.6;
+    int phases = 512;
+    int stepsPerOctave = 8;
+};
+// The clip's kernel: about -90 dB stopband.
+constexpr Shape kClipShape { 24, 8.6, 512, 8 };
+// The short kernel: 24 taps, about -65 dB, for reads made by the thousand
+// per frame; its finer steps keep its cutoff within 4.4 % of the ratio's.
+constexpr Shape kShortShape { 12, 6.5, 256, 16 };
 // Cutoff at half the input rate for ratios up to 1: the kernel is zero at
 // every other whole sample, so whole positions read the clip exactly; the
-// transition (about +-0.06 of the rate) lies above 20 kHz at 48 kHz.
+// clip kernel's transition (about +-0.06 of the rate) lies above 20 kHz at
+// 48 kHz, the short kernel's (about +-0.085) above 19.5 kHz.
 constexpr double kCutoff = 0.5;
-// Faster reads use the kernel widened by the next of these steps at or
-// above the ratio (eight to the octave, up to kSincMaxWidening), so the
-// cutoff lies at most 9 % below the output's Nyquist limit.
-constexpr int kStepsPerOctave = 8;
-constexpr int kWidenings = 16;   // 2^(16/8) = kSincMaxWidening
+// Faster reads use the kernel widened by the next of the shape's steps at
+// or above the ratio (up to kSincMaxWidening, two octaves), so the clip
+// kernel's cutoff lies at most 9 % below the output's Nyquist limit.
+constexpr int kWideningOctaves = 2;
 
 double besselI0 (double x)
 {
@@ -32,14 +45,13 @@ double besselI0 (double x)
 }
 
 // The kernel at t input samples from the read position (ratio 1).
-double kernel (double t)
+double kernel (double t, const Shape& shape)
 {
     t = std::abs (t);
-    const double u = t / kSincHalfWidth;
+    const double u = t / shape.halfWidth;
     if (u >= 1.0)
         return 0.0;
-    static const double norm = besselI0 (kBeta);
-    const double window = besselI0 (kBeta * std::sqrt (1.0 - u * u)) / norm;
+    const double window = besselI0 (shape.beta * std::sqrt (1.0 - u * u)) / besselI0 (shape.beta);
     if (t == 0.0)
         return 2.0 * kCutoff * window;
     // Exact zeros at the whole samples (sin of a multiple of pi is not quite
@@ -60,13 +72,13 @@ struct Bank
     int phases = 0, taps = 0;
     std::vector<float> rows;
 
-    explicit Bank (double w) : widen (w)
+    Bank (double w, const Shape& shape) : widen (w)
     {
         // Wider kernels are smoother per tap: fewer rows keep the blend
         // between two rows well under the stopband (half as many again
         // cost less than 2 dB of a margin of more than 6).
-        phases = w == 1.0 ? kPhases : (int) std::ceil (kPhases / 2 / w);
-        taps = 2 * (int) std::ceil (kSincHalfWidth * w);
+        phases = w == 1.0 ? shape.phases : (int) std::ceil (shape.phases / 2 / w);
+        taps = 2 * (int) std::ceil (shape.halfWidth * w);
         rows.resize ((size_t) ((phases + 1) * taps));
         for (int k = 0; k <= phases; ++k)
         {
@@ -75,7 +87,7 @@ struct Bank
             for (int j = 0; j < taps; ++j)
             {
                 const double offset = (double) (j - taps / 2 + 1) - (double) k / phases;
-                row[j] = (float) kernel (offset / w);
+                row[j] = (float) kernel (offset / w, shape);
                 sum += row[j];
             }
             for (int j = 0; j < taps; ++j)
@@ -88,11 +100,12 @@ struct Banks
 {
     std::vector<Bank> banks;   // ratio 1 and below, then each widening step
 
-    Banks()
+    explicit Banks (const Shape& shape)
     {
-        banks.reserve (kWidenings + 1);
-        for (int s = 0; s <= kWidenings; ++s)
-            banks.emplace_back (std::exp2 ((double) s / kStepsPerOctave));
+        const int widenings = kWideningOctaves * shape.stepsPerOctave;
+        banks.reserve ((size_t) widenings + 1);
+        for (int s = 0; s <= widenings; ++s)
+            banks.emplace_back (std::exp2 ((double) s / shape.stepsPerOctave), shape);
     }
 
     const Bank& forRatio (double ratio) const noexcept
@@ -104,22 +117,23 @@ struct Banks
     }
 };
 
-const Banks& banks()
+const Banks& clipBanks()
 {
-    static const Banks b;
+    static const Banks b (kClipShape);
     return b;
 }
-} // namespace
 
-void prepareSincTable()
+const Banks& shortBanks()
 {
-    (void) banks();
+    static const Banks b (kShortShape);
+    return b;
 }
 
 // Two neighbouring rows, blended.
-void readSinc (const float* left, const float* right, int n, double p, double ratio, float& outL, float& outR) noexcept
+void readWith (const Banks& banks, const float* left, const float* right, int n, double p, double ratio,
+               float& outL, float& outR) noexcept
 {
-    const Bank& bank = banks().forRatio (std::abs (ratio));
+    const Bank& bank = banks.forRatio (std::abs (ratio));
     const double whole = std::floor (p);
     const double phase = (p - whole) * bank.phases;
     const int k = std::min ((int) phase, bank.phases - 1);
@@ -141,11 +155,29 @@ void readSinc (const float* left, const float* right, int n, double p, double ra
     outL = accL;
     outR = accR;
 }
+} // namespace
+
+void prepareSincTable()
+{
+    (void) clipBanks();
+    (void) shortBanks();
+}
+
+void readSinc (const float* left, const float* right, int n, double p, double ratio, float& outL, float& outR) noexcept
+{
+    readWith (clipBanks(), left, right, n, p, ratio, outL, outR);
+}
 
 float readSinc (const float* x, int n, double p, double ratio) noexcept
 {
     float l, r;
-    readSinc (x, x, n, p, ratio, l, r);
+    readWith (clipBanks(), x, x, n, p, ratio, l, r);
     return l;
+}
+
+void readShortSinc (const float* left, const float* right, int n, double p, double ratio, float& outL,
+                    float& outR) noexcept
+{
+    readWith (shortBanks(), left, right, n, p, ratio, outL, outR);
 }
 } // namespace qor

@@ -15,8 +15,8 @@ inline constexpr int kSincHalfWidth = 24;
 // the rate): it bounds the cost of one read to 4 x 48 taps.
 inline constexpr double kSincMaxWidening = 4.0;
 
-// Builds the shared kernel tables (about 0.9 MB, once per process); call once outside the audio thread before
-// the first read (reads build it on first use otherwise).
+// Builds the shared kernel tables (about 1 MB, once per process); call once outside the audio thread before
+// the first read (reads build them on first use otherwise).
 void prepareSincTable();
 
 // One stereo read of left/right (length n) at position p for a reader that
@@ -26,4 +26,10 @@ void readSinc (const float* left, const float* right, int n, double p, double ra
 
 // One channel.
 float readSinc (const float* x, int n, double p, double ratio) noexcept;
+
+// The same read through a 24-tap kernel (about -65 dB stopband, its
+// transition about 0.085 of the rate either side of the cutoff), for reads
+// made by the thousand per frame.
+void readShortSinc (const float* left, const float* right, int n, double p, double ratio, float& outL,
+                    float& outR) noexcept;
 } // namespace qor
