@@ -93,8 +93,11 @@ TEST_P (StretchCrossover, NoiseKeepsItsLevel)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < n; ++i)
             clip.setSample (ch, i, 0.3f * (rng.nextFloat() - 0.5f));
+    // Moved up, what lands above the Nyquist limit is gone: white noise
+    // keeps 1 / ratio of its power.
+    const double kept = c.semitones > 0.0f ? -10.0 * std::log10 (std::exp2 (c.semitones / 12.0)) : 0.0;
     for (int ch = 0; ch < 2; ++ch)
-        EXPECT_NEAR (levelChangeDb (clip, kRate, c.rate, c.semitones, 2.0, ch), 0.0, 0.7) << "level change, dB, channel " << ch;
+        EXPECT_NEAR (levelChangeDb (clip, kRate, c.rate, c.semitones, 2.0, ch), kept, 0.7) << "level change, dB, channel " << ch;
 }
 
 INSTANTIATE_TEST_SUITE_P (SpeedsAndPitches, StretchCrossover,

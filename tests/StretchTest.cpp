@@ -139,6 +139,7 @@ struct PitchCase
     double rate;
     float semitones;
     double expectedHz;
+    double inputHz = 440.0;   // above about 1.4 kHz the short frames carry it
 };
 
 class StretchPitch : public ::testing::TestWithParam<PitchCase> {};
@@ -146,7 +147,7 @@ class StretchPitch : public ::testing::TestWithParam<PitchCase> {};
 TEST_P (StretchPitch, MeasuresWithinOneCent)
 {
     const auto c = GetParam();
-    const auto clip = qortest::stereoSines (48000 * 8, kRate, 440.0, 440.0, 0.5f);
+    const auto clip = qortest::stereoSines (48000 * 8, kRate, c.inputHz, c.inputHz, 0.5f);
     qortest::StretchDriver d (clip);
     d.stretch.setTransposeSemitones (c.semitones);
     d.seed (4800.0, c.rate);
@@ -159,7 +160,11 @@ TEST_P (StretchPitch, MeasuresWithinOneCent)
 INSTANTIATE_TEST_SUITE_P (Table, StretchPitch,
                           ::testing::Values (PitchCase { 1.0, 12.0f, 880.0 }, PitchCase { 2.0, 0.0f, 440.0 },
                                              PitchCase { 0.5, 0.0f, 440.0 }, PitchCase { 1.0, 7.0f, 440.0 * std::pow (2.0, 7.0 / 12.0) },
-                                             PitchCase { 0.75, -12.0f, 220.0 }));
+                                             PitchCase { 0.75, -12.0f, 220.0 },
+                                             PitchCase { 1.0, 7.0f, 3000.0 * std::pow (2.0, 7.0 / 12.0), 3000.0 },
+                                             PitchCase { 0.75, -12.0f, 1500.0, 3000.0 },
+                                             PitchCase { 1.5, 19.0f, 2000.0 * std::pow (2.0, 19.0 / 12.0), 2000.0 },
+                                             PitchCase { 1.0, -5.0f, 5000.0 * std::pow (2.0, -5.0 / 12.0), 5000.0 }));
 
 TEST (Stretch, AClipShorterThanTheLatencyPlaysAndEnds)
 {

@@ -1,8 +1,10 @@
 // A bright steady tone through the stretcher: its upper partials lie above
 // the crossover, in the short frames, and every period's edge rises as
-// sharply as an attack. Frames reset at those edges while only stretching
-// land on different periods and put the partials out of step; the partials'
-// levels then swing by most of their size.
+// sharply as an attack. Frames reset at those edges land on different
+// periods and put the partials out of step; the partials' levels then swing
+// by most of their size. Transposed, the partials lie closer than the short
+// frames resolve (2.2 bins): moving parts of the spectrum between them
+// splits each partial's lobe and makes them beat.
 #include "support/StretchDriver.h"
 
 #include <gtest/gtest.h>
@@ -43,14 +45,15 @@ double magnitudeAt (const float* x, int n, double hz)
     return std::hypot (re, im);
 }
 
-// How far harmonic `k`'s level swings over [from, to) of `x`: the spread
-// between its 5th and 95th percentile over 85 ms windows, against its mean (%).
-double swingPercent (const juce::AudioBuffer<float>& x, int k, int from, int to)
+// How far harmonic `k`'s level (moved by `ratio`) swings over [from, to) of
+// `x`: the spread between its 5th and 95th percentile over 85 ms windows,
+// against its mean (%).
+double swingPercent (const juce::AudioBuffer<float>& x, int k, int from, int to, double ratio)
 {
     constexpr int window = 4096, hop = 1024;
     std::vector<double> m;
     for (int at = from; at + window <= to; at += hop)
-        m.push_back (magnitudeAt (x.getReadPointer (0, at), window, kFundamental * k));
+        m.push_back (magnitudeAt (x.getReadPointer (0, at), window, kFundamental * k * ratio));
     std::sort (m.begin(), m.end());
     double mean = 0.0;
     for (double v : m)
@@ -59,13 +62,15 @@ double swingPercent (const juce::AudioBuffer<float>& x, int k, int from, int to)
     return 100.0 * (m[m.size() * 95 / 100] - m[m.size() * 5 / 100]) / mean;
 }
 
-class StretchBrightTone : public ::testing::TestWithParam<double> {};
+class StretchBrightTone : public ::testing::TestWithParam<qortest::StretchSetting> {};
 
 TEST_P (StretchBrightTone, UpperPartialsHoldTheirLevel)
 {
-    const double rate = GetParam();
+    const double rate = GetParam().rate;
+    const double ratio = std::exp2 (GetParam().semitones / 12.0);
     const auto clip = sawtooth ((int) (6 * kRate));
     qortest::StretchDriver d (clip, kRate);
+    d.stretch.setTransposeSemitones (GetParam().semitones);
     d.seed (0.0, rate);
     const int outputs = (int) (5.0 * kRate / rate);
     for (int done = 0; done < outputs; done += 512)
@@ -73,10 +78,14 @@ TEST_P (StretchBrightTone, UpperPartialsHoldTheirLevel)
     const int from = (int) d.expectedOutputOf (0.5 * kRate), to = (int) d.expectedOutputOf (4.5 * kRate);
     ASSERT_GT (from, 0);
     ASSERT_GT (to, from);
-    for (int k : { 14, 17, 20 })   // 1.5 to 2.2 kHz
-        EXPECT_LT (swingPercent (d.out, k, from, to), 25.0) << "harmonic " << k;
+    for (int k : { 14, 17, 20 })   // 1.5 to 2.2 kHz in the input
+        EXPECT_LT (swingPercent (d.out, k, from, to, ratio), 25.0) << "harmonic " << k;
 }
 
-// Sped up by half (where the resets fell on every other period) and slowed.
-INSTANTIATE_TEST_SUITE_P (Rates, StretchBrightTone, ::testing::Values (1.5, 1.0 / 1.5));
+// Sped up by half (where the resets fell on every other period), slowed,
+// and moved in pitch either way.
+INSTANTIATE_TEST_SUITE_P (Settings, StretchBrightTone,
+                          ::testing::Values (qortest::StretchSetting { 1.5, 0.0f }, qortest::StretchSetting { 1.0 / 1.5, 0.0f },
+                                             qortest::StretchSetting { 1.0, 7.0f }, qortest::StretchSetting { 1.0, 12.0f },
+                                             qortest::StretchSetting { 1.0, -7.0f }));
 } // namespace

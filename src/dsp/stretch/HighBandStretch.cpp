@@ -1,7 +1,7 @@
 #include "dsp/stretch/HighBandStretch.h"
 
+#include "dsp/resample/SincReader.h"
 #include "dsp/stretch/FastTrig.h"
-#include "dsp/stretch/PeakRegions.h"
 #include "dsp/stretch/OverlapLevel.h"
 
 #include <algorithm>
@@ -51,9 +51,10 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
     powerScale = (float) (1.0 / ((double) size * windowEnergy));
     weightScale = (float) (1.0 / mean);
 
+    mainSize = mainBlock;
     highWeights.resize ((size_t) bins);
-    for (int b = 0; b < bins; ++b)
-        highWeights[(size_t) b] = highShare ((double) b * mainBlock / size, mainBlock);
+    weightsStep = 0.0;
+    setGrainStep (1.0);
     lowWeights.resize ((size_t) (mainBlock / 2 + 1));
     for (size_t b = 0; b < lowWeights.size(); ++b)
         lowWeights[b] = 1.0f - highShare ((double) b, mainBlock);
@@ -72,9 +73,19 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
     binAdvance.assign ((size_t) bins, 0.0f);
     synthPhase.assign ((size_t) bins, 0.0f);
     turn.assign ((size_t) bins, {});
-    magnitude.assign ((size_t) bins, 0.0f);
-    peaks.reserve ((size_t) bins);
-    regionStart.reserve ((size_t) bins + 1);
+    // A grain reaches half a frame of steps and the kernel's reach either side.
+    const int span = (int) std::ceil (kMaxGrainStep * size) + hop + 2 * kGrainReach + 2;
+    grainInput.assign ((size_t) channels, std::vector<float> ((size_t) span));
+    grainCopy.assign ((size_t) (2 * 5 * size), 0.0f);   // up to a dense grain and a hop's lag, stereo
+    for (int d = 0; d < 2; ++d)
+    {
+        const int length = size * (d == 0 ? 2 : 4);
+        denseFft[d].setSize (length);
+        denseWindow[d].resize ((size_t) length);
+        for (int k = 0; k < length; ++k)
+            denseWindow[d][(size_t) k] = 0.5f - 0.5f * std::cos (kTwoPi * (float) k / (float) length);
+    }
+    prepareSincTable();
     ring.configure (channels, ringSize);
     gainRamp = std::max (1, size / 2);
     reset();
@@ -97,6 +108,7 @@ void HighBandStretch::reset()
     start = INT64_MIN;
     lastCentre = INT64_MIN;
     lastSounded = pointSounded = false;
+    steppedOnset = INT64_MIN;
 }
 
 // A partial at w radians per input sample turns, from one frame's centres to
@@ -118,29 +130,17 @@ bool HighBandStretch::crossoverTurn (int mainBin, float& turn) const noexcept
     return true;
 }
 
-// The turn each crossover bin gets: its own without transposition, its
-// region's peak's with it (regions then move whole).
-void HighBandStretch::keepCrossoverTurns (float transpose) noexcept
+// The turn each crossover bin gets: that of the grain bin its frequency
+// moved to (read `step` times faster).
+void HighBandStretch::keepCrossoverTurns (float step) noexcept
 {
     lastSounded = true;
-    if (transpose == 1.0f)
+    for (int b = crossFrom; b < crossTo; ++b)
     {
-        for (int b = crossFrom; b < crossTo; ++b)
-        {
-            lastTurn[(size_t) b] = wrapPhase (synthPhase[(size_t) b] - phaseNow[(size_t) b]);
-            lastOmega[(size_t) b] = binAdvance[(size_t) b] / (float) hop;
-        }
-        return;
-    }
-    for (size_t r = 0; r + 1 < regionStart.size(); ++r)
-    {
-        const int p = peaks[r];
-        const float turn = wrapPhase (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
-        for (int b = std::max (regionStart[r], crossFrom); b < std::min (regionStart[r + 1], crossTo); ++b)
-        {
-            lastTurn[(size_t) b] = turn;
-            lastOmega[(size_t) b] = binAdvance[(size_t) p] / (float) hop;
-        }
+        const int j = step == 1.0f ? b : (int) std::lround ((float) b * step);
+        const bool inside = j < bins;
+        lastTurn[(size_t) b] = inside ? wrapPhase (synthPhase[(size_t) j] - phaseNow[(size_t) j]) : 0.0f;
+        lastOmega[(size_t) b] = inside ? binAdvance[(size_t) j] / (float) hop : 0.0f;
     }
 }
 
@@ -226,25 +226,157 @@ void HighBandStretch::analyse (const History& h, int channel, int64_t centreIn, 
     std::copy (fft.spectrum(), fft.spectrum() + bins, dest);
 }
 
+namespace
+{
+// Grains are read two or four times as densely when reading faster than
+// the input.
+int denseFactor (double step) { return step <= 1.0 ? 1 : (step <= 2.0 ? 2 : 4); }
+} // namespace
+
+// The grain spacings between the two analyses: a hop, or less when reading
+// slower (so that a bin's lobe still tells its frequency unambiguously), in
+// whole grain samples, so both grains come from one run of reads.
+int HighBandStretch::grainLag (double step) const noexcept
+{
+    return (int) std::floor (std::min (1.0, step) * hop * denseFactor (step) / step);
+}
+
+// The grain's input around `centre`, read every `step` input samples,
+// windowed and transformed: a partial at w radians per input sample lies at
+// step * w per grain sample, its lobe the window's own, so close partials
+// move apart without being cut between regions. Reading faster than the
+// input, the grain is read two or four times as densely and only its lower
+// bins are kept: what would fold back from above the grain's Nyquist limit
+// lies in the bins left out. With `lag`, the earlier grain, that many reads
+// back, is analysed too.
+void HighBandStretch::analyseGrain (const History& h, double centre, double step, int lag) noexcept
+{
+    const int dense = denseFactor (step);
+    RealFft& transform = dense == 1 ? fft : denseFft[dense == 2 ? 0 : 1];
+    const float* shape = dense == 1 ? window.data() : denseWindow[dense == 2 ? 0 : 1].data();
+    const int length = size * dense, half = length / 2, reads = length + lag;
+    const double spacing = step / dense;
+    const double firstPos = centre - (half + lag) * spacing;
+    const int64_t from = (int64_t) std::floor (firstPos) - kGrainReach;
+    const int span = std::min ((int) grainInput[0].size(), (int) std::ceil (reads * spacing) + 2 * kGrainReach + 2);
+    for (int c = 0; c < numChannels; ++c)
+        for (int k = 0; k < span; ++k)
+            grainInput[(size_t) c][(size_t) k] = sample (h, c, from + k);
+    const double first = firstPos - (double) from;
+    // Beyond four times the input's speed the kernel itself is lowered.
+    const double ratio = spacing > 1.0 ? spacing * kAntiAliasMargin : spacing;
+    float* t = transform.timeData();
+    const float scale = 1.0f / (float) dense;
+    for (int c = 0; c < numChannels; c += 2)
+    {
+        const int right = std::min (c + 1, numChannels - 1);
+        auto* readL = grainCopy.data();
+        auto* readR = grainCopy.data() + grainCopy.size() / 2;
+        for (int k = 0; k < reads; ++k)
+            readShortSinc (grainInput[(size_t) c].data(), grainInput[(size_t) right].data(), span,
+                           first + k * spacing, ratio, readL[k], readR[k]);
+        for (int ch = c; ch <= right; ++ch)
+            for (int earlier = lag > 0 ? 1 : 0; earlier >= 0; --earlier)
+            {
+                const float* grain = (ch == c ? readL : readR) + (earlier ? 0 : lag);
+                for (int k = 0; k < length; ++k)
+                {
+                    int j = k - half;
+                    if (j < 0)
+                        j += length;
+                    t[j] = grain[k] * shape[k];
+                }
+                transform.forward();
+                auto& dest = earlier ? prev[(size_t) ch] : now[(size_t) ch];
+                const auto* spectrum = transform.spectrum();
+                for (int b = 0; b < bins; ++b)
+                    dest[(size_t) b] = spectrum[b] * scale;
+            }
+    }
+}
+
+// The high band's share of each grain bin: by the input frequency it holds.
+void HighBandStretch::setGrainStep (double step) noexcept
+{
+    if (step == weightsStep)
+        return;
+    weightsStep = step;
+    for (int b = 0; b < bins; ++b)
+        highWeights[(size_t) b] = highShare ((double) b / step * mainSize / size, mainSize);
+}
+
+// The onset nearest the frame's centre, if the frame holds one (or the first
+// 10 ms after it); a periodic tone's edges are passed over: frames placed on
+// different periods put its upper partials out of step (a 110 Hz sawtooth
+// sped up by half modulated 98 % deep, 11 % without; at +7 st, 82 against
+// 3 %).
+int64_t HighBandStretch::nearestOnset (int64_t centreIn, double step) const noexcept
+{
+    int64_t onset = INT64_MIN;
+    const int64_t reach = (int64_t) std::ceil (size / 2 * std::max (1.0, step));
+    for (int i = 0; i < onsetCount; ++i)
+    {
+        const auto& candidate = onsets[(size_t) ((onsetNewest - i + kOnsets) % kOnsets)];
+        if (candidate.periodic)
+            continue;
+        const int64_t o = candidate.at;
+        if (o >= centreIn - reach - 512 && o < centreIn + reach
+            && (onset == INT64_MIN || std::abs (o - centreIn) < std::abs (onset - centreIn)))
+            onset = o;
+    }
+    return onset;
+}
+
 void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreOut, float rate, float transpose,
                              int placeAt) noexcept
 {
     lastIn = centreIn;
     lastOut = centreOut;
     scanOnsets (h);
+    // Transposing reads grains every `transpose` input samples; the two
+    // analyses lie `apart` input samples apart (see grainLag). A grain
+    // holds its input `step` times faster, so its content is scaled in time
+    // about its centre: the frames that hold an attack read at the step of
+    // the first of them, so that its parts before and after are scaled alike
+    // even while the transposition moves.
+    double step = std::min ((double) transpose, kMaxGrainStep);
+    const int64_t onset = nearestOnset (centreIn, step);
+    if (onset != INT64_MIN)
+    {
+        if (onset != steppedOnset)
+        {
+            steppedOnset = onset;
+            onsetStep = step;
+        }
+        step = onsetStep;
+    }
+    setGrainStep (step);
     // At unit rate the input one hop back is the last frame's: its spectra
-    // are reused.
-    const bool reuse = lastCentre == centreIn - hop;
+    // are reused (a hop apart, unambiguous unless reading slower).
+    const bool reuse = lastCentre == centreIn - hop && lastStep == step && step >= 1.0;
+    const int lag = reuse || step == 1.0 ? 0 : grainLag (step);
+    const double apart = lag == 0 ? (double) hop : lag * step / denseFactor (step);
     if (reuse)
         std::swap (now, prev);
-    for (int c = 0; c < numChannels; ++c)
+    if (step == 1.0)
     {
-        analyse (h, c, centreIn, now[(size_t) c].data());
-        if (! reuse)
-            analyse (h, c, centreIn - hop, prev[(size_t) c].data());
+        for (int c = 0; c < numChannels; ++c)
+        {
+            analyse (h, c, centreIn, now[(size_t) c].data());
+            if (! reuse)
+                analyse (h, c, centreIn - hop, prev[(size_t) c].data());
+        }
+    }
+    else
+    {
+        analyseGrain (h, (double) centreIn, step, lag);
     }
     lastCentre = centreIn;
-    const float binHop = kTwoPi * (float) hop / (float) size;
+    lastStep = step;
+    // A grain bin's expected turn between the analyses, and the measured
+    // turn as a phase advance over a hop of input.
+    const float binTurn = kTwoPi * (float) apart / ((float) size * (float) step);
+    const float perHop = (float) (hop / apart);
     float energy = 0.0f;
     for (int b = 0; b < bins; ++b)
     {
@@ -255,12 +387,12 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
             p += prev[(size_t) c][(size_t) b];
         }
         energy += std::norm (n) * highWeights[(size_t) b];
-        magnitude[(size_t) b] = std::norm (n) * highWeights[(size_t) b];
         const float ph = fastAtan2 (n.imag(), n.real());
-        const float omegaHop = binHop * (float) b + wrapPhase (ph - fastAtan2 (p.imag(), p.real()) - binHop * (float) b);
+        const float expected = binTurn * (float) b;
+        const float advance = (expected + wrapPhase (ph - fastAtan2 (p.imag(), p.real()) - expected)) * perHop;
         phaseNow[(size_t) b] = ph;
-        binAdvance[(size_t) b] = omegaHop;
-        synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
+        binAdvance[(size_t) b] = advance;
+        synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * advance);
     }
     if (energy < 1.0e-15f * (float) size)
     {
@@ -269,25 +401,9 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         return;
     }
 
-    // The onset nearest the frame's centre, if the frame holds one: anchored
-    // at its energy centre over the next 10 ms (as the main frames do).
-    // Every frame that holds some of an attack's first 10 ms places it.
-    // A periodic tone's edges are passed over while only stretching: frames
-    // placed on different periods put its upper partials out of step (a
-    // 110 Hz sawtooth sped up by half modulated 98 % deep, 11 % without).
-    // While transposing they are kept: there the resets hold such a tone
-    // together better than the frames alone (82 against 118 % at +7 st).
-    int64_t onset = INT64_MIN;
-    for (int i = 0; i < onsetCount; ++i)
-    {
-        const auto& candidate = onsets[(size_t) ((onsetNewest - i + kOnsets) % kOnsets)];
-        if (candidate.periodic && transpose == 1.0f)
-            continue;
-        const int64_t o = candidate.at;
-        if (o >= centreIn - size / 2 - 512 && o < centreIn + size / 2
-            && (onset == INT64_MIN || std::abs (o - centreIn) < std::abs (onset - centreIn)))
-            onset = o;
-    }
+    // A frame that holds an attack restarts from its own phases and is
+    // anchored at the attack's energy centre over the next 10 ms (as the
+    // main frames are), where the rate puts it.
     int delay = 0;
     if (onset != INT64_MIN || fresh)
     {
@@ -306,43 +422,26 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
             }
         const bool isStart = start != INT64_MIN && onset <= start && start < onset + kChunk;
         const double anchor = isStart ? (double) start : (double) onset + (sum > 0.0 ? weighted / sum : 0.0);
-        delay = (int) std::lround ((anchor - (double) centreIn) * (1.0 / rate - 1.0));
+        // The grain holds the input `step` times faster: the anchor lies at
+        // a step-th of its input distance from the frame's centre.
+        delay = (int) std::lround ((anchor - (double) centreIn) * (1.0 / rate - 1.0 / step));
         delay = std::clamp (delay, -size / 2, size / 2);
     }
 
-    // Transposition moves each peak's region whole (its bins keep their
-    // spacing, so a tone stays one tone and the energy stays what it was);
-    // without it every bin keeps its own phase.
-    findPeakRegions (magnitude.data(), bins, 0.0f, peaks, regionStart);
-    keepCrossoverTurns (transpose);
-    if (transpose == 1.0f)
-        for (int b = 0; b < bins; ++b)
-            turn[(size_t) b] = highWeights[(size_t) b] > 0.0f
-                                   ? highWeights[(size_t) b] * fastPhasor (synthPhase[(size_t) b] - phaseNow[(size_t) b])
-                                   : std::complex<float> {};
+    // Every bin keeps its own phase: turned as its measured frequency,
+    // transposed, ran on since the last frame.
+    keepCrossoverTurns ((float) step);
+    for (int b = 0; b < bins; ++b)
+        turn[(size_t) b] = highWeights[(size_t) b] > 0.0f
+                               ? highWeights[(size_t) b] * fastPhasor (synthPhase[(size_t) b] - phaseNow[(size_t) b])
+                               : std::complex<float> {};
     const int half = size / 2;
     for (int c = 0; c < numChannels; ++c)
     {
         auto* out = fft.spectrum();
-        std::fill (out, out + bins, std::complex<float> {});
         const auto* in = now[(size_t) c].data();
-        if (transpose == 1.0f)
-        {
-            for (int b = 0; b < bins; ++b)
-                out[b] = in[b] * turn[(size_t) b];
-        }
-        else
-        {
-            for (size_t r = 0; r + 1 < regionStart.size(); ++r)
-            {
-                const int p = peaks[r];
-                const int shift = (int) std::lround ((float) p * transpose) - p;
-                const auto rotation = fastPhasor (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
-                const int lo = std::max (regionStart[r], -shift), hi = std::min (regionStart[r + 1], bins - shift);
-                for (int b = lo; b < hi; ++b)
-                    out[b + shift] += in[b] * (highWeights[(size_t) b] * rotation);
-            }
-        }
+        for (int b = 0; b < bins; ++b)
+            out[b] = in[b] * turn[(size_t) b];
         fft.inverse();
         ring.addFrame (c, fft.timeData(), size, half, delay, window.data(), outputScale, weightScale, placeAt);
     }

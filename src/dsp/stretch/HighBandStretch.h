@@ -72,16 +72,36 @@ private:
     void scanOnsets (const History& h) noexcept;
     float sample (const History& h, int channel, int64_t pos) const noexcept;
     void analyse (const History& h, int channel, int64_t centreIn, std::complex<float>* dest) noexcept;
+    void analyseGrain (const History& h, double centre, double step, int lag) noexcept;
+    int grainLag (double step) const noexcept;
+    void setGrainStep (double step) noexcept;
+    int64_t nearestOnset (int64_t centreIn, double step) const noexcept;
+    int64_t steppedOnset = INT64_MIN;   // the attack the last anchored frames held
+    double onsetStep = 1.0;             // and the step they read at
 
-    int numChannels = 0, size = 0, hop = 0, bins = 0, phase = 0;
+    int numChannels = 0, size = 0, hop = 0, bins = 0, phase = 0, mainSize = 0;
     float outputScale = 1.0f, weightScale = 1.0f, powerScale = 1.0f;
     std::vector<float> window, highWeights, lowWeights;
     RealFft fft;
     std::vector<std::vector<std::complex<float>>> now, prev;
-    std::vector<float> phaseNow, synthPhase, magnitude;
-    std::vector<float> binAdvance;   // each bin's phase advance over a hop (its frequency)
-    std::vector<std::complex<float>> turn;   // each bin's weight and phase turn (no transposition)
-    std::vector<int> peaks, regionStart;
+    std::vector<float> phaseNow, synthPhase;
+    std::vector<float> binAdvance;   // each bin's phase advance over a hop of input (its frequency)
+    std::vector<std::complex<float>> turn;   // each bin's weight and phase turn
+
+    // Transposing: grains read every `step` input samples (up to three
+    // octaves up; beyond, the grain's pitch stays there while its phases
+    // still follow), through the short band-limited kernel.
+    static constexpr double kMaxGrainStep = 8.0;
+    static constexpr int kGrainReach = 66;   // the kernel's reach, widened fourfold, in input samples
+    // Reading more than four times faster than the input, the kernel's
+    // cutoff lies this much lower, so that its stopband begins near the
+    // grain's Nyquist limit (within its top 3 %).
+    static constexpr double kAntiAliasMargin = 1.1;
+    std::vector<std::vector<float>> grainInput;   // the input a grain reads, per channel
+    std::vector<float> grainCopy;                 // one stereo grain before windowing
+    RealFft denseFft[2];                          // grains read two and four times as densely
+    std::vector<float> denseWindow[2];
+    double weightsStep = 0.0, lastStep = 1.0;     // the step highWeights are for; the last frame's
     bool fresh = true;
     OverlapRing ring;   // shares the main ring's positions
     float gainFrom = 1.0f, gainTo = 1.0f;
@@ -117,6 +137,6 @@ private:
     std::vector<float> lastTurn, lastOmega, pointTurn;   // omega: radians per input sample
     bool lastSounded = false, pointSounded = false;
     int64_t lastIn = 0, lastOut = 0;   // the last frame's centres
-    void keepCrossoverTurns (float transpose) noexcept;
+    void keepCrossoverTurns (float step) noexcept;
 };
 } // namespace qor
