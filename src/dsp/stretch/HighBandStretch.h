@@ -19,7 +19,9 @@ namespace qor
 // centre is heard. Attacks are found in the input itself (the high band's
 // energy rising over a few milliseconds), so a full mix and unit rate are
 // no different; every frame that holds one restarts from its own phases and
-// shifts its content so the attack lands where the rate puts it.
+// shifts its content so the attack lands where the rate puts it. To move
+// the band in pitch its frames read their input faster or slower (grains),
+// so that partials closer than the short frames resolve move as they are.
 class HighBandStretch
 {
 public:
@@ -33,7 +35,12 @@ public:
     // mainBlock: the main frame size; accumSize: the main output ring's size.
     void configure (int channels, int mainBlock, int accumSize);
     void reset();
-    void restartPhases() noexcept { fresh = true; start = INT64_MIN; lastCentre = INT64_MIN; lastSounded = pointSounded = false; }
+    void restartPhases() noexcept
+    {
+        fresh = true;
+        start = lastCentre = steppedOnset = INT64_MIN;
+        lastSounded = pointSounded = false;
+    }
     // The material's start after a priming seek: anchored where it begins.
     void markStart (int64_t pos) noexcept { start = pos; }
 
@@ -73,6 +80,9 @@ private:
     float sample (const History& h, int channel, int64_t pos) const noexcept;
     void analyse (const History& h, int channel, int64_t centreIn, std::complex<float>* dest) noexcept;
     void analyseGrain (const History& h, double centre, double step, int lag) noexcept;
+    // Grains are read two or four times as densely when reading faster than
+    // the input.
+    static int denseFactor (double step) noexcept { return step <= 1.0 ? 1 : (step <= 2.0 ? 2 : 4); }
     int grainLag (double step) const noexcept;
     void setGrainStep (double step) noexcept;
     int64_t nearestOnset (int64_t centreIn, double step) const noexcept;
