@@ -3,7 +3,6 @@
 // them in pitch).
 #include "dsp/stretch/HighBandStretch.h"
 
-#include "dsp/resample/SincReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,64 +93,67 @@ void HighBandStretch::analyse (const History& h, int channel, int64_t centreIn, 
 
 // The grain spacings between the two analyses: a hop, or less when reading
 // slower (so that a bin's lobe still tells its frequency unambiguously), in
-// whole grain samples, so both grains come from one run of reads.
+// whole grain samples.
 int HighBandStretch::grainLag (double step) const noexcept
 {
     return (int) std::floor (std::min (1.0, step) * hop * denseFactor (step) / step);
 }
 
-// The grain's input around `centre`, read every `step` input samples,
+// Grains of the input around `centreIn`, read every `step` input samples,
 // windowed and transformed: a partial at w radians per input sample lies at
 // step * w per grain sample, its lobe the window's own, so close partials
 // move apart without being cut between regions. Reading faster than the
 // input, the grain is read two or four times as densely and only its lower
 // bins are kept: what would fold back from above the grain's Nyquist limit
-// lies in the bins left out. With `lag`, the earlier grain, that many reads
-// back, is analysed too.
-void HighBandStretch::analyseGrain (const History& h, double centre, double step, int lag) noexcept
+// lies in the bins left out. The earlier grain is the last frame's where
+// that lies close enough, otherwise the one `grainLag` reads back. Gives the
+// input samples between the two.
+double HighBandStretch::analyseGrains (const History& h, int64_t centreIn, double step) noexcept
 {
     const int dense = denseFactor (step);
+    const double spacing = step / dense;
+    const int half = size * dense / 2, lag = grainLag (step);
+    int64_t j = line.spacing() == spacing ? line.indexNear ((double) centreIn) : 0;
+    const bool reuse = lastGrain != INT64_MIN && j - lastGrain >= 1 && j - lastGrain <= lag + 1
+                       && line.canHold (spacing, lastGrain - half, j + half);
+    int64_t back = reuse ? lastGrain : j - lag;
+    if (! line.canHold (spacing, back - half, j + half))
+    {
+        j = 0;
+        back = -lag;
+        line.restart (spacing, (double) centreIn, back - half);
+    }
+    line.extend (j + half, [&] (int c, int64_t pos) { return sample (h, c, pos); });
+    if (reuse)
+        std::swap (now, prev);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        grainSpectrum (c, j, dense, now[(size_t) c].data());
+        if (! reuse)
+            grainSpectrum (c, back, dense, prev[(size_t) c].data());
+    }
+    lastGrain = j;
+    return (double) (j - back) * spacing;
+}
+
+void HighBandStretch::grainSpectrum (int channel, int64_t centre, int dense, std::complex<float>* dest) noexcept
+{
     RealFft& transform = dense == 1 ? fft : denseFft[dense == 2 ? 0 : 1];
     const float* shape = dense == 1 ? window.data() : denseWindow[dense == 2 ? 0 : 1].data();
-    const int length = size * dense, half = length / 2, reads = length + lag;
-    const double spacing = step / dense;
-    const double firstPos = centre - (half + lag) * spacing;
-    const int64_t from = (int64_t) std::floor (firstPos) - kGrainReach;
-    const int span = std::min ((int) grainInput[0].size(), (int) std::ceil (reads * spacing) + 2 * kGrainReach + 2);
-    for (int c = 0; c < numChannels; ++c)
-        for (int k = 0; k < span; ++k)
-            grainInput[(size_t) c][(size_t) k] = sample (h, c, from + k);
-    const double first = firstPos - (double) from;
-    // Beyond four times the input's speed the kernel itself is lowered.
-    const double ratio = spacing > 1.0 ? spacing * kAntiAliasMargin : spacing;
+    const int length = size * dense, half = length / 2;
     float* t = transform.timeData();
-    const float scale = 1.0f / (float) dense;
-    for (int c = 0; c < numChannels; c += 2)
+    for (int k = 0; k < length; ++k)
     {
-        const int right = std::min (c + 1, numChannels - 1);
-        auto* readL = grainCopy.data();
-        auto* readR = grainCopy.data() + grainCopy.size() / 2;
-        for (int k = 0; k < reads; ++k)
-            readShortSinc (grainInput[(size_t) c].data(), grainInput[(size_t) right].data(), span,
-                           first + k * spacing, ratio, readL[k], readR[k]);
-        for (int ch = c; ch <= right; ++ch)
-            for (int earlier = lag > 0 ? 1 : 0; earlier >= 0; --earlier)
-            {
-                const float* grain = (ch == c ? readL : readR) + (earlier ? 0 : lag);
-                for (int k = 0; k < length; ++k)
-                {
-                    int j = k - half;
-                    if (j < 0)
-                        j += length;
-                    t[j] = grain[k] * shape[k];
-                }
-                transform.forward();
-                auto& dest = earlier ? prev[(size_t) ch] : now[(size_t) ch];
-                const auto* spectrum = transform.spectrum();
-                for (int b = 0; b < bins; ++b)
-                    dest[(size_t) b] = spectrum[b] * scale;
-            }
+        int j = k - half;
+        if (j < 0)
+            j += length;
+        t[j] = line.at (channel, centre - half + k) * shape[k];
     }
+    transform.forward();
+    const auto* spectrum = transform.spectrum();
+    const float scale = 1.0f / (float) dense;
+    for (int b = 0; b < bins; ++b)
+        dest[b] = spectrum[b] * scale;
 }
 
 // The onset nearest the frame's centre, if the frame holds one (or the first

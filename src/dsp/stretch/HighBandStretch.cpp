@@ -2,7 +2,6 @@
 // itself, and its levelled output.
 #include "dsp/stretch/HighBandStretch.h"
 
-#include "dsp/resample/SincReader.h"
 #include "dsp/stretch/FastTrig.h"
 #include "dsp/stretch/OverlapLevel.h"
 
@@ -75,10 +74,10 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
     binAdvance.assign ((size_t) bins, 0.0f);
     synthPhase.assign ((size_t) bins, 0.0f);
     turn.assign ((size_t) bins, {});
-    // A grain reaches half a frame of steps and the kernel's reach either side.
-    const int span = (int) std::ceil (kMaxGrainStep * size) + hop + 2 * kGrainReach + 2;
-    grainInput.assign ((size_t) channels, std::vector<float> ((size_t) span));
-    grainCopy.assign ((size_t) (2 * 5 * size), 0.0f);   // up to a dense grain and a hop's lag, stereo
+    // A grain and the one before it, four times as dense: up to 4.5 frames
+    // of reads, each at most two input samples apart.
+    const int lineReads = 5 * size;
+    line.configure (channels, lineReads, 2 * lineReads + 2 * GrainLine::kReach + 4);
     for (int d = 0; d < 2; ++d)
     {
         const int length = size * (d == 0 ? 2 : 4);
@@ -87,7 +86,6 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
         for (int k = 0; k < length; ++k)
             denseWindow[d][(size_t) k] = 0.5f - 0.5f * std::cos (kTwoPi * (float) k / (float) length);
     }
-    prepareSincTable();
     ring.configure (channels, ringSize);
     gainRamp = std::max (1, size / 2);
     reset();
@@ -110,7 +108,8 @@ void HighBandStretch::reset()
     start = INT64_MIN;
     lastCentre = INT64_MIN;
     lastSounded = pointSounded = false;
-    steppedOnset = INT64_MIN;
+    steppedOnset = lastGrain = INT64_MIN;
+    line.clear();
 }
 
 // A partial at w radians per input sample turns, from one frame's centres to
@@ -180,25 +179,25 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         step = onsetStep;
     }
     setGrainStep (step);
-    // At unit rate the input one hop back is the last frame's: its spectra
-    // are reused (a hop apart, unambiguous unless reading slower).
-    const bool reuse = lastCentre == centreIn - hop && lastStep == step && step >= 1.0;
-    const int lag = reuse || step == 1.0 ? 0 : grainLag (step);
-    const double apart = lag == 0 ? (double) hop : lag * step / denseFactor (step);
-    if (reuse)
-        std::swap (now, prev);
+    double apart = hop;
     if (step == 1.0)
     {
+        // At unit rate the input one hop back is the last frame's: its
+        // spectra are reused.
+        const bool reuse = lastCentre == centreIn - hop && lastStep == step;
+        if (reuse)
+            std::swap (now, prev);
         for (int c = 0; c < numChannels; ++c)
         {
             analyse (h, c, centreIn, now[(size_t) c].data());
             if (! reuse)
                 analyse (h, c, centreIn - hop, prev[(size_t) c].data());
         }
+        lastGrain = INT64_MIN;
     }
     else
     {
-        analyseGrain (h, (double) centreIn, step, lag);
+        apart = analyseGrains (h, centreIn, step);
     }
     lastCentre = centreIn;
     lastStep = step;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/stretch/GrainLine.h"
 #include "dsp/stretch/OverlapRing.h"
 #include "dsp/stretch/RealFft.h"
 
@@ -38,7 +39,8 @@ public:
     void restartPhases() noexcept
     {
         fresh = true;
-        start = lastCentre = steppedOnset = INT64_MIN;
+        start = lastCentre = steppedOnset = lastGrain = INT64_MIN;
+        line.clear();
         lastSounded = pointSounded = false;
     }
     // The material's start after a priming seek: anchored where it begins.
@@ -79,7 +81,8 @@ private:
     void scanOnsets (const History& h) noexcept;
     float sample (const History& h, int channel, int64_t pos) const noexcept;
     void analyse (const History& h, int channel, int64_t centreIn, std::complex<float>* dest) noexcept;
-    void analyseGrain (const History& h, double centre, double step, int lag) noexcept;
+    double analyseGrains (const History& h, int64_t centreIn, double step) noexcept;
+    void grainSpectrum (int channel, int64_t centre, int dense, std::complex<float>* dest) noexcept;
     // Grains are read two or four times as densely when reading faster than
     // the input.
     static int denseFactor (double step) noexcept { return step <= 1.0 ? 1 : (step <= 2.0 ? 2 : 4); }
@@ -100,15 +103,10 @@ private:
 
     // Transposing: grains read every `step` input samples (up to three
     // octaves up; beyond, the grain's pitch stays there while its phases
-    // still follow), through the short band-limited kernel.
+    // still follow).
     static constexpr double kMaxGrainStep = 8.0;
-    static constexpr int kGrainReach = 66;   // the kernel's reach, widened fourfold, in input samples
-    // Reading more than four times faster than the input, the kernel's
-    // cutoff lies this much lower, so that its stopband begins near the
-    // grain's Nyquist limit (within its top 3 %).
-    static constexpr double kAntiAliasMargin = 1.1;
-    std::vector<std::vector<float>> grainInput;   // the input a grain reads, per channel
-    std::vector<float> grainCopy;                 // one stereo grain before windowing
+    GrainLine line;
+    int64_t lastGrain = INT64_MIN;                // the line index of the last frame's grain centre
     RealFft denseFft[2];                          // grains read two and four times as densely
     std::vector<float> denseWindow[2];
     double weightsStep = 0.0, lastStep = 1.0;     // the step highWeights are for; the last frame's
