@@ -12,14 +12,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace
 {
-enum Branch { dry, syncedVarispeed, syncedIndependent, ownTransport, livePitch };
+enum Branch { dry, syncedVarispeed, syncedIndependent, ownTransport, livePitch, gliding };
 constexpr const char* kBranchNames[] = { "dry (tape on)", "clip VARISPEED", "clip INDEPENDENT", "own transport INDEP.",
-                                         "live pitch" };
+                                         "live pitch", "clip INDEP. pitch glide" };
 
 void set (QORProcessor& p, const char* id, float v) { qor::setPlainValue (p.apvts, id, v); }
 
@@ -51,7 +52,18 @@ std::vector<double> timeCallbacks (Branch branch, double rate, int block, double
     std::vector<double> us;
     us.reserve ((size_t) (seconds * rate / block) + 1);
     std::chrono::steady_clock::time_point t0;
-    host.beforeBlock = [&] { t0 = std::chrono::steady_clock::now(); };
+    int64_t done = 0;
+    host.beforeBlock = [&]
+    {
+        // Automation sweeping the pitch from -12 to +12 st and back every 4 s.
+        if (branch == gliding)
+        {
+            const double phase = std::fmod ((double) done / rate / 4.0, 1.0);
+            set (proc, "pitch", (float) (-12.0 + 48.0 * std::min (phase, 1.0 - phase)));
+        }
+        done += block;
+        t0 = std::chrono::steady_clock::now();
+    };
     host.afterBlock = [&]
     {
         us.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - t0).count());
@@ -75,16 +87,16 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juceSystem;
     const double seconds = argc > 1 ? juce::jmax (1.0, juce::String (argv[1]).getDoubleValue()) : 20.0;
     std::printf ("%% of the block's real-time budget per processBlock call (%.0f s per case)\n", seconds);
-    std::printf ("%-22s %7s %6s %8s %8s %8s %8s\n", "branch", "rate", "block", "median", "p99", "p99.9", "max");
+    std::printf ("%-24s %7s %6s %8s %8s %8s %8s\n", "branch", "rate", "block", "median", "p99", "p99.9", "max");
     for (double rate : { 48000.0, 96000.0 })
         for (int block : { 32, 64, 256 })
-            for (int b = dry; b <= livePitch; ++b)
+            for (int b = dry; b <= gliding; ++b)
             {
                 auto us = timeCallbacks ((Branch) b, rate, block, seconds);
                 const double budget = block / rate * 1.0e6;
                 const double median = percentile (us, 0.5), p99 = percentile (us, 0.99), p999 = percentile (us, 0.999);
                 const double worst = *std::max_element (us.begin(), us.end());
-                std::printf ("%-22s %6.0fk %6d %7.1f%% %7.1f%% %7.1f%% %7.1f%%\n", kBranchNames[b], rate / 1000.0, block,
+                std::printf ("%-24s %6.0fk %6d %7.1f%% %7.1f%% %7.1f%% %7.1f%%\n", kBranchNames[b], rate / 1000.0, block,
                              100.0 * median / budget, 100.0 * p99 / budget, 100.0 * p999 / budget, 100.0 * worst / budget);
             }
     return 0;

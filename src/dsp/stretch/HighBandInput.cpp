@@ -107,21 +107,23 @@ int HighBandStretch::grainLag (double step) const noexcept
 // bins are kept: what would fold back from above the grain's Nyquist limit
 // lies in the bins left out. The earlier grain is the last frame's where
 // that lies close enough, otherwise the one `grainLag` reads back. Gives the
-// input samples between the two.
+// input samples between the two. While the transposition glides, the reads
+// to come follow it and the grains hold reads at both spacings.
 double HighBandStretch::analyseGrains (const History& h, int64_t centreIn, double step) noexcept
 {
     const int dense = denseFactor (step);
     const double spacing = step / dense;
     const int half = size * dense / 2, lag = grainLag (step);
-    int64_t j = line.spacing() == spacing ? line.indexNear ((double) centreIn) : 0;
+    line.setSpacing (spacing);
+    int64_t j = line.dense() == dense ? line.indexNear ((double) centreIn) : 0;
     const bool reuse = lastGrain != INT64_MIN && j - lastGrain >= 1 && j - lastGrain <= lag + 1
-                       && line.canHold (spacing, lastGrain - half, j + half);
+                       && line.canHold (dense, lastGrain - half, j + half);
     int64_t back = reuse ? lastGrain : j - lag;
-    if (! line.canHold (spacing, back - half, j + half))
+    if (! line.canHold (dense, back - half, j + half))
     {
         j = 0;
         back = -lag;
-        line.restart (spacing, (double) centreIn, back - half);
+        line.restart (dense, spacing, (double) centreIn, back - half);
     }
     line.extend (j + half, [&] (int c, int64_t pos) { return sample (h, c, pos); });
     if (reuse)
@@ -133,7 +135,7 @@ double HighBandStretch::analyseGrains (const History& h, int64_t centreIn, doubl
             grainSpectrum (c, back, dense, prev[(size_t) c].data());
     }
     lastGrain = j;
-    return (double) (j - back) * spacing;
+    return line.positionOf (j) - line.positionOf (back);
 }
 
 void HighBandStretch::grainSpectrum (int channel, int64_t centre, int dense, std::complex<float>* dest) noexcept
