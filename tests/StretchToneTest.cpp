@@ -15,17 +15,15 @@
 namespace
 {
 constexpr double kRate = 48000.0;
-constexpr double kFundamental = 110.0;
-
-// A sawtooth's spectrum: 40 harmonics of 110 Hz falling as 1 / k.
-juce::AudioBuffer<float> sawtooth (int n)
+// A sawtooth's spectrum: 40 harmonics of `f0` falling as 1 / k.
+juce::AudioBuffer<float> sawtooth (int n, double f0)
 {
     juce::AudioBuffer<float> b (2, n);
     for (int i = 0; i < n; ++i)
     {
         double s = 0.0;
         for (int k = 1; k <= 40; ++k)
-            s += 0.3 / k * std::sin (2.0 * juce::MathConstants<double>::pi * kFundamental * k * i / kRate);
+            s += 0.3 / k * std::sin (2.0 * juce::MathConstants<double>::pi * f0 * k * i / kRate);
         for (int c = 0; c < 2; ++c)
             b.setSample (c, i, (float) s);
     }
@@ -45,15 +43,15 @@ double magnitudeAt (const float* x, int n, double hz)
     return std::hypot (re, im);
 }
 
-// How far harmonic `k`'s level (moved by `ratio`) swings over [from, to) of
-// `x`: the spread between its 5th and 95th percentile over 85 ms windows,
-// against its mean (%).
-double swingPercent (const juce::AudioBuffer<float>& x, int k, int from, int to, double ratio)
+// How far the level at `hz` swings over [from, to) of `x`: the spread
+// between its 5th and 95th percentile over 85 ms windows, against its mean
+// (%).
+double swingPercent (const juce::AudioBuffer<float>& x, double hz, int from, int to)
 {
     constexpr int window = 4096, hop = 1024;
     std::vector<double> m;
     for (int at = from; at + window <= to; at += hop)
-        m.push_back (magnitudeAt (x.getReadPointer (0, at), window, kFundamental * k * ratio));
+        m.push_back (magnitudeAt (x.getReadPointer (0, at), window, hz));
     std::sort (m.begin(), m.end());
     double mean = 0.0;
     for (double v : m)
@@ -62,15 +60,24 @@ double swingPercent (const juce::AudioBuffer<float>& x, int k, int from, int to,
     return 100.0 * (m[m.size() * 95 / 100] - m[m.size() * 5 / 100]) / mean;
 }
 
-class StretchBrightTone : public ::testing::TestWithParam<qortest::StretchSetting> {};
+struct ToneCase
+{
+    qortest::StretchSetting setting;
+    double f0;
+};
+
+void PrintTo (const ToneCase& c, std::ostream* os) { *os << c.f0 << " Hz, rate " << c.setting.rate << " st " << c.setting.semitones; }
+
+class StretchBrightTone : public ::testing::TestWithParam<ToneCase> {};
 
 TEST_P (StretchBrightTone, UpperPartialsHoldTheirLevel)
 {
-    const double rate = GetParam().rate;
-    const double ratio = std::exp2 (GetParam().semitones / 12.0);
-    const auto clip = sawtooth ((int) (6 * kRate));
+    const auto c = GetParam();
+    const double rate = c.setting.rate;
+    const double ratio = std::exp2 (c.setting.semitones / 12.0);
+    const auto clip = sawtooth ((int) (6 * kRate), c.f0);
     qortest::StretchDriver d (clip, kRate);
-    d.stretch.setTransposeSemitones (GetParam().semitones);
+    d.stretch.setTransposeSemitones (c.setting.semitones);
     d.seed (0.0, rate);
     const int outputs = (int) (5.0 * kRate / rate);
     for (int done = 0; done < outputs; done += 512)
@@ -78,14 +85,18 @@ TEST_P (StretchBrightTone, UpperPartialsHoldTheirLevel)
     const int from = (int) d.expectedOutputOf (0.5 * kRate), to = (int) d.expectedOutputOf (4.5 * kRate);
     ASSERT_GT (from, 0);
     ASSERT_GT (to, from);
-    for (int k : { 14, 17, 20 })   // 1.5 to 2.2 kHz in the input
-        EXPECT_LT (swingPercent (d.out, k, from, to, ratio), 25.0) << "harmonic " << k;
+    for (int k : { 14, 17, 20 })   // 1.5 to 2.2 kHz in the input at 110 Hz
+        EXPECT_LT (swingPercent (d.out, c.f0 * k * ratio, from, to), 25.0) << "harmonic " << k;
 }
 
-// Sped up by half (where the resets fell on every other period), slowed,
-// and moved in pitch either way.
-INSTANTIATE_TEST_SUITE_P (Settings, StretchBrightTone,
-                          ::testing::Values (qortest::StretchSetting { 1.5, 0.0f }, qortest::StretchSetting { 1.0 / 1.5, 0.0f },
-                                             qortest::StretchSetting { 1.0, 7.0f }, qortest::StretchSetting { 1.0, 12.0f },
-                                             qortest::StretchSetting { 1.0, -7.0f }));
+// At 110 Hz sped up by half (where the resets fell on every other period),
+// slowed, and moved in pitch either way; at 220 Hz, where a period is
+// shorter than the test's old same-edge span and not every edge rises past
+// it.
+INSTANTIATE_TEST_SUITE_P (
+    Settings, StretchBrightTone,
+    ::testing::Values (ToneCase { { 1.5, 0.0f }, 110.0 }, ToneCase { { 1.0 / 1.5, 0.0f }, 110.0 },
+                       ToneCase { { 1.0, 7.0f }, 110.0 }, ToneCase { { 1.0, 12.0f }, 110.0 },
+                       ToneCase { { 1.0, -7.0f }, 110.0 }, ToneCase { { 1.5, 0.0f }, 220.0 },
+                       ToneCase { { 1.0 / 1.5, 0.0f }, 220.0 }, ToneCase { { 1.0, 7.0f }, 220.0 }));
 } // namespace

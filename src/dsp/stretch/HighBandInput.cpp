@@ -61,17 +61,25 @@ void HighBandStretch::scanOnsets (const History& h) noexcept
     }
 }
 
-// A rise within a quarter frame of the last is the same edge; otherwise it
-// is periodic when its gap to the last repeats the gap before (within 10 %
-// and two chunks) and is shorter than a frame and a quarter.
+// A rise within three chunks of the last is the same edge; otherwise it is
+// periodic when, shorter than a frame and a quarter, its gap to the last
+// repeats the period (the last gap that was not a multiple of it) or a
+// whole multiple of it, or the period is a multiple of it (within 10 % and
+// two chunks): a bright tone's edges do not all rise past the test, so
+// some gaps span two or three periods.
 bool HighBandStretch::risePeriodic() noexcept
 {
     const int64_t gap = scanned - lastRise;
-    if (gap <= size / 4)
+    if (gap <= 3 * kChunk)
         return lastRisePeriodic;
-    lastRisePeriodic = gap < (int64_t) size * 5 / 4
-                       && std::abs ((double) (gap - riseGap)) < 0.1 * (double) gap + 2.0 * kChunk;
-    riseGap = gap;
+    const double tolerance = 0.1 * (double) gap + 2.0 * kChunk;
+    const double times = std::max (1.0, std::round ((double) gap / (double) riseGap));
+    const double parts = std::max (1.0, std::round ((double) riseGap / (double) gap));
+    lastRisePeriodic = gap < (int64_t) size * 5 / 4 && riseGap > 0
+                       && (std::abs ((double) gap - times * (double) riseGap) < tolerance
+                           || std::abs ((double) riseGap - parts * (double) gap) < tolerance);
+    if (! lastRisePeriodic || times < 2.0)
+        riseGap = gap;
     lastRise = scanned;
     return lastRisePeriodic;
 }

@@ -116,9 +116,10 @@ private:
     int gainRamp = 1;
 
     // Onsets: 32-sample chunks of the first difference's energy (the high
-    // band), each against the mean of the eight before it. A rise that
-    // repeats the gap to the one before (within a frame's length) is an edge
-    // of a bright periodic tone (a sawtooth, a voice's glottal pulses).
+    // band), each against the mean of the eight before it. A rise whose gap
+    // to the one before repeats the period (or a whole multiple of it,
+    // within a frame's length) is an edge of a bright periodic tone (a
+    // sawtooth, a voice's glottal pulses).
     static constexpr int kChunk = 32;
     static constexpr int kOnsets = 8;
     int64_t scanned = 0;
@@ -132,7 +133,7 @@ private:
     Onset onsets[kOnsets] {};
     int onsetCount = 0, onsetNewest = 0;
     int64_t lastOnset = -(int64_t (1) << 40);
-    int64_t lastRise = -(int64_t (1) << 40), riseGap = 0;
+    int64_t lastRise = -(int64_t (1) << 40), riseGap = 0;   // riseGap: the period
     bool lastRisePeriodic = false;
     bool risePeriodic() noexcept;   // of a rise at `scanned`, from the rises before
     int64_t start = INT64_MIN;
