@@ -73,11 +73,12 @@ bool HighBandStretch::risePeriodic() noexcept
     if (gap <= 3 * kChunk)
         return lastRisePeriodic;
     const double tolerance = 0.1 * (double) gap + 2.0 * kChunk;
-    const double times = std::max (1.0, std::round ((double) gap / (double) riseGap));
-    const double parts = std::max (1.0, std::round ((double) riseGap / (double) gap));
+    const double period = (double) std::max (riseGap, (int64_t) 1);
+    const double times = std::max (1.0, std::round ((double) gap / period));
+    const double parts = std::max (1.0, std::round (period / (double) gap));
     lastRisePeriodic = gap < (int64_t) size * 5 / 4 && riseGap > 0
-                       && (std::abs ((double) gap - times * (double) riseGap) < tolerance
-                           || std::abs ((double) riseGap - parts * (double) gap) < tolerance);
+                       && (std::abs ((double) gap - times * period) < tolerance
+                           || std::abs (period - parts * (double) gap) < tolerance);
     if (! lastRisePeriodic || times < 2.0)
         riseGap = gap;
     lastRise = scanned;
