@@ -2,12 +2,14 @@
 // what lands there must be gone, not folded back into the band as tones
 // that were never played, and what stays below must keep its level. Up to
 // an octave the short frames read their input twice as densely, beyond it
-// four times, and beyond two octaves through a lowered kernel.
+// four times, and beyond two octaves through a lowered kernel. Far past
+// any of that, the output stays sound.
 #include "support/Signals.h"
 #include "support/StretchDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -60,4 +62,36 @@ INSTANTIATE_TEST_SUITE_P (Below, StretchBandKept,
                           ::testing::Values (BandCase { 12000.0, 7.0f }, BandCase { 5000.0, 12.0f },
                                              BandCase { 4000.0, 24.0f }, BandCase { 2000.0, 30.0f },
                                              BandCase { 18000.0, -12.0f }));
+} // namespace
+
+namespace
+{
+// The engine adds pitch, lane and sidechain: from -48 to +60 st, and the
+// stretcher takes any positive factor. Far past what grains can hold, the
+// output stays finite and no louder than the input allows.
+TEST (StretchExtremes, AnyTranspositionStaysFiniteAndBounded)
+{
+    juce::AudioBuffer<float> clip (2, (int) (2 * kRate));
+    juce::Random rng (5);
+    for (int i = 0; i < clip.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            clip.setSample (c, i, 0.25f * (rng.nextFloat() - 0.5f) + 0.25f * (float) std::sin (0.05 * i));
+    for (double factor : { 1.0e-6, 1.0 / 16.0, 0.5001, 2.0001, 4.0001, 32.0, 1.0e6 })
+    {
+        qortest::StretchDriver d (clip, kRate);
+        d.stretch.setTransposeFactor ((float) factor);
+        d.seed (0.0, 1.0);
+        for (int done = 0; done < clip.getNumSamples(); done += 512)
+            d.segment (512, 1.0);
+        float peak = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < d.out.getNumSamples(); ++i)
+            {
+                const float v = d.out.getSample (c, i);
+                ASSERT_TRUE (std::isfinite (v)) << "factor " << factor << " at " << i;
+                peak = std::max (peak, std::abs (v));
+            }
+        EXPECT_LT (peak, 4.0f) << "factor " << factor;
+    }
+}
 } // namespace
