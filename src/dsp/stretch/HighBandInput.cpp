@@ -3,7 +3,6 @@
 // them in pitch).
 #include "dsp/stretch/HighBandStretch.h"
 
-
 #include <algorithm>
 #include <cmath>
 

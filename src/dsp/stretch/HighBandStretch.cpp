@@ -182,9 +182,9 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
     double apart = hop;
     if (step == 1.0)
     {
-        // At unit rate the input one hop back is the last frame's: its
-        // spectra are reused.
-        const bool reuse = lastCentre == centreIn - hop && lastStep == step;
+        // At unit rate the input one hop back is the last frame's (when that
+        // was no grain): its spectra are reused.
+        const bool reuse = lastCentre == centreIn - hop && lastGrain == INT64_MIN;
         if (reuse)
             std::swap (now, prev);
         for (int c = 0; c < numChannels; ++c)
@@ -200,7 +200,6 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         apart = analyseGrains (h, centreIn, step);
     }
     lastCentre = centreIn;
-    lastStep = step;
     // A grain bin's expected turn between the analyses, and the measured
     // turn as a phase advance over a hop of input.
     const float binTurn = kTwoPi * (float) apart / ((float) size * (float) step);

@@ -106,10 +106,10 @@ private:
     // still follow).
     static constexpr double kMaxGrainStep = 8.0;
     GrainLine line;
-    int64_t lastGrain = INT64_MIN;                // the line index of the last frame's grain centre
+    int64_t lastGrain = INT64_MIN;                // the line index of the last frame's grain centre (none: no grain)
     RealFft denseFft[2];                          // grains read two and four times as densely
     std::vector<float> denseWindow[2];
-    double weightsStep = 0.0, lastStep = 1.0;     // the step highWeights are for; the last frame's
+    double weightsStep = 0.0;                     // the step highWeights are for
     bool fresh = true;
     OverlapRing ring;   // shares the main ring's positions
     float gainFrom = 1.0f, gainTo = 1.0f;
