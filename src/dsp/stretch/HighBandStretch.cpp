@@ -3,6 +3,7 @@
 #include "dsp/stretch/HighBandStretch.h"
 
 #include "dsp/stretch/FastTrig.h"
+#include "dsp/stretch/HannWindow.h"
 #include "dsp/stretch/OverlapLevel.h"
 
 #include <algorithm>
@@ -37,9 +38,7 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
     size = std::max (16, mainBlock / 12 * 2);
     hop = std::max (1, size / 4);
     bins = size / 2 + 1;
-    window.resize ((size_t) size);
-    for (int k = 0; k < size; ++k)
-        window[(size_t) k] = 0.5f - 0.5f * std::cos (kTwoPi * (float) k / (float) size);
+    window = hannWindow (size);
     double mean = 0.0;
     for (int offset = 0; offset < hop; ++offset)
         for (int k = offset; k < size; k += hop)
@@ -82,9 +81,7 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
     {
         const int length = size * (d == 0 ? 2 : 4);
         denseFft[d].setSize (length);
-        denseWindow[d].resize ((size_t) length);
-        for (int k = 0; k < length; ++k)
-            denseWindow[d][(size_t) k] = 0.5f - 0.5f * std::cos (kTwoPi * (float) k / (float) length);
+        denseWindow[d] = hannWindow (length);
     }
     ring.configure (channels, ringSize);
     gainRamp = std::max (1, size / 2);

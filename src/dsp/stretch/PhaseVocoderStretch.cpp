@@ -1,5 +1,6 @@
 #include "dsp/stretch/PhaseVocoderStretch.h"
 
+#include "dsp/stretch/HannWindow.h"
 #include "dsp/stretch/OverlapLevel.h"
 
 #include <algorithm>
@@ -7,11 +8,6 @@
 
 namespace qor
 {
-namespace
-{
-constexpr float kTwoPi = 6.283185307179586f;
-} // namespace
-
 void PhaseVocoderStretch::configure (int channels, int blockSamples, int intervalSamples, bool splitComputation)
 {
     numChannels = std::max (1, channels);
@@ -21,9 +17,7 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     bins = block / 2 + 1;
     centre = block / 2;
 
-    window.resize ((size_t) block);
-    for (int k = 0; k < block; ++k)
-        window[(size_t) k] = 0.5f - 0.5f * std::cos (kTwoPi * (float) k / (float) block);
+    window = hannWindow (block);
 
     // Analysis and synthesis windows overlap-add to this constant.
     double mean = 0.0;
