@@ -64,6 +64,7 @@ struct ToneCase
 {
     qortest::StretchSetting setting;
     double f0;
+    double limit = 25.0;   // % swing
 };
 
 void PrintTo (const ToneCase& c, std::ostream* os) { *os << c.f0 << " Hz, rate " << c.setting.rate << " st " << c.setting.semitones; }
@@ -85,18 +86,24 @@ TEST_P (StretchBrightTone, UpperPartialsHoldTheirLevel)
     const int from = (int) d.expectedOutputOf (0.5 * kRate), to = (int) d.expectedOutputOf (4.5 * kRate);
     ASSERT_GT (from, 0);
     ASSERT_GT (to, from);
-    for (int k : { 14, 17, 20 })   // 1.5 to 2.2 kHz in the input at 110 Hz
-        EXPECT_LT (swingPercent (d.out, c.f0 * k * ratio, from, to), 25.0) << "harmonic " << k;
+    for (double hz : { 1540.0, 1870.0, 2200.0 })   // harmonics 14, 17 and 20 at 110 Hz
+    {
+        const double k = std::round (hz / c.f0);
+        EXPECT_LT (swingPercent (d.out, c.f0 * k * ratio, from, to), c.limit) << "harmonic " << k;
+    }
 }
 
 // At 110 Hz sped up by half (where the resets fell on every other period),
 // slowed, and moved in pitch either way; at 220 Hz, where a period is
 // shorter than the test's old same-edge span and not every edge rises past
-// it.
+// it. Only stretched (up to half again as fast), a steady tone is carried
+// whole by the long frames and holds far steadier, down to 55 Hz, whose
+// partials lie closer than the short frames' bins.
 INSTANTIATE_TEST_SUITE_P (
     Settings, StretchBrightTone,
-    ::testing::Values (ToneCase { { 1.5, 0.0f }, 110.0 }, ToneCase { { 1.0 / 1.5, 0.0f }, 110.0 },
+    ::testing::Values (ToneCase { { 1.5, 0.0f }, 110.0, 3.0 }, ToneCase { { 1.0 / 1.5, 0.0f }, 110.0, 3.0 },
                        ToneCase { { 1.0, 7.0f }, 110.0 }, ToneCase { { 1.0, 12.0f }, 110.0 },
-                       ToneCase { { 1.0, -7.0f }, 110.0 }, ToneCase { { 1.5, 0.0f }, 220.0 },
-                       ToneCase { { 1.0 / 1.5, 0.0f }, 220.0 }, ToneCase { { 1.0, 7.0f }, 220.0 }));
+                       ToneCase { { 1.0, -7.0f }, 110.0 }, ToneCase { { 1.5, 0.0f }, 220.0, 3.0 },
+                       ToneCase { { 1.0 / 1.5, 0.0f }, 220.0, 3.0 }, ToneCase { { 1.0, 7.0f }, 220.0 },
+                       ToneCase { { 1.5, 0.0f }, 55.0, 3.0 }, ToneCase { { 0.5, 0.0f }, 55.0, 3.0 }));
 } // namespace

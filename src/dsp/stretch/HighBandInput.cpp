@@ -52,6 +52,8 @@ void HighBandStretch::scanOnsets (const History& h) noexcept
                     onsets[onsetNewest] = { scanned, periodic };
                     onsetCount = std::min (onsetCount + 1, kOnsets);
                     lastOnset = scanned;
+                    if (! periodic)
+                        lastAttack = scanned;
                 }
             }
         }

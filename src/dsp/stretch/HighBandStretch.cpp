@@ -99,6 +99,7 @@ void HighBandStretch::reset()
     chunkCount = 0;
     onsetCount = 0;
     lastOnset = -(int64_t (1) << 40);
+    lastAttack = INT64_MIN;
     lastRise = -(int64_t (1) << 40);
     riseGap = 0;
     lastRisePeriodic = false;
@@ -267,7 +268,8 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         for (int b = 0; b < bins; ++b)
             out[b] = in[b] * turn[(size_t) b];
         fft.inverse();
-        ring.addFrame (c, fft.timeData(), size, half, delay, window.data(), outputScale, weightScale, placeAt);
+        ring.addFrame (c, fft.timeData(), size, half, delay, window.data(), outputScale, weightScale, placeAt,
+                       onset != INT64_MIN);
     }
     // The analysed input's power in the band, weighted as the frames overlap.
     float power = 0.0f;

@@ -23,6 +23,8 @@ namespace qor
 // shifts its content so the attack lands where the rate puts it. To move
 // the band in pitch its frames read their input faster or slower (grains),
 // so that partials closer than the short frames resolve move as they are.
+// In steady stretches the main frames may carry the whole band instead; the
+// band's output then gives way to theirs (see PhaseVocoderStretch).
 class HighBandStretch
 {
 public:
@@ -56,6 +58,12 @@ public:
     // with its window starting at ring position `placeAt`.
     void frame (const History& h, int64_t centreIn, int64_t centreOut, float rate, float transpose, int placeAt) noexcept;
 
+    // Finds the onsets in the input written so far (frames do this too).
+    void scan (const History& h) noexcept { scanOnsets (h); }
+    // Whether an attack (an onset that is no periodic tone's edge) was found
+    // at or after input position `pos`, in the input scanned so far.
+    bool attackSince (int64_t pos) const noexcept { return lastAttack >= pos; }
+
     // The low band's weight for a main-frame bin (1 below the crossover,
     // 0 above it).
     float lowWeight (int mainBin) const noexcept { return lowWeights[(size_t) mainBin]; }
@@ -72,6 +80,9 @@ public:
     // The band's output at a ring position (normalised and levelled), then
     // cleared there.
     float take (int channel, int at) noexcept;
+    // The share of the band's output at a ring position from frames that
+    // hold an attack.
+    float attackShare (int at) const noexcept { return ring.markedShare (at); }
     void clearAt (int at) noexcept;
     // Level over the ring's `length` positions from `at` (see overlapLevelGain).
     void measure (int at, int length) noexcept;
@@ -133,6 +144,7 @@ private:
     Onset onsets[kOnsets] {};
     int onsetCount = 0, onsetNewest = 0;
     int64_t lastOnset = -(int64_t (1) << 40);
+    int64_t lastAttack = INT64_MIN;
     int64_t lastRise = -(int64_t (1) << 40), riseGap = 0;   // riseGap: the period
     bool lastRisePeriodic = false;
     bool risePeriodic() noexcept;   // of a rise at `scanned`, from the rises before

@@ -17,6 +17,7 @@ void OverlapRing::configure (int numChannels, int numPositions)
     out.assign ((size_t) channels, std::vector<float> ((size_t) positions));
     magnitude.assign ((size_t) channels, std::vector<float> ((size_t) positions));
     weight.assign ((size_t) positions, 0.0f);
+    markedWeight.assign ((size_t) positions, 0.0f);
     inputPower.assign ((size_t) positions, 0.0f);
 }
 
@@ -27,11 +28,12 @@ void OverlapRing::clear() noexcept
     for (auto& m : magnitude)
         std::fill (m.begin(), m.end(), 0.0f);
     std::fill (weight.begin(), weight.end(), 0.0f);
+    std::fill (markedWeight.begin(), markedWeight.end(), 0.0f);
     std::fill (inputPower.begin(), inputPower.end(), 0.0f);
 }
 
 void OverlapRing::addFrame (int channel, const float* t, int n, int centre, int delay, const float* window,
-                            float outputScale, float weightScale, int at) noexcept
+                            float outputScale, float weightScale, int at, bool marked) noexcept
 {
     auto& o = out[(size_t) channel];
     auto& m = magnitude[(size_t) channel];
@@ -47,7 +49,12 @@ void OverlapRing::addFrame (int channel, const float* t, int n, int centre, int 
             o[(size_t) at] += v;
             m[(size_t) at] += std::abs (v);
             if (channel == 0)
-                weight[(size_t) at] += window[source] * window[k] * weightScale;
+            {
+                const float w = window[source] * window[k] * weightScale;
+                weight[(size_t) at] += w;
+                if (marked)
+                    markedWeight[(size_t) at] += w;
+            }
         }
         at = next (at);
     }
@@ -66,6 +73,7 @@ void OverlapRing::clearAt (int at) noexcept
         magnitude[(size_t) c][(size_t) at] = 0.0f;
     }
     weight[(size_t) at] = 0.0f;
+    markedWeight[(size_t) at] = 0.0f;
     inputPower[(size_t) at] = 0.0f;
 }
 
@@ -78,6 +86,11 @@ void OverlapRing::addInputPower (float power, int n, int delay, const float* win
             inputPower[(size_t) at] += power * window[source] * window[k] * weightScale;
         at = next (at);
     }
+}
+
+float OverlapRing::markedShare (int at) const noexcept
+{
+    return std::min (1.0f, markedWeight[(size_t) at] / std::max (weight[(size_t) at], kLeastWeight));
 }
 
 OverlapRing::Energies OverlapRing::measure (int at, int length) const noexcept

@@ -23,9 +23,10 @@ public:
     // Adds one channel's inverse transform `t` (length n, its centre at
     // index `centre`, content shifted `delay` samples later), windowed by
     // `window` times `outputScale`, from ring position `at` on. Channel 0
-    // also adds the window sum, scaled by `weightScale`.
+    // also adds the window sum, scaled by `weightScale`, and keeps the share
+    // of it from `marked` frames.
     void addFrame (int channel, const float* t, int n, int centre, int delay, const float* window, float outputScale,
-                   float weightScale, int at) noexcept;
+                   float weightScale, int at, bool marked = false) noexcept;
 
     // Adds a frame's input power (mean square per sample and channel sum)
     // at the positions it covers, weighted as the window sum is.
@@ -35,6 +36,8 @@ public:
     // less than a twentieth, so a lone window edge stays a fade).
     float read (int channel, int at) const noexcept;
     void clearAt (int at) noexcept;
+    // The share of a position's window sum from marked frames (0 to 1).
+    float markedShare (int at) const noexcept;
 
     // Mean energies per position over `length` positions from `at`, of the
     // normalised output and of its magnitude sum.
@@ -47,6 +50,6 @@ public:
 private:
     int channels = 0, positions = 0;
     std::vector<std::vector<float>> out, magnitude;
-    std::vector<float> weight, inputPower;
+    std::vector<float> weight, markedWeight, inputPower;
 };
 } // namespace qor

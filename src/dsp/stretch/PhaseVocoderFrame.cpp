@@ -15,6 +15,10 @@ namespace
 constexpr float kTwoPi = 6.283185307179586f;
 constexpr float kSilence = 1.0e-15f;
 constexpr float kTransientRise = 30.0f;   // high-frequency content growth over one interval
+// Steady: the high band's magnitudes moved by less than this against its
+// energy over one interval (a held organ chord about 0.001; a band mix
+// mostly above 0.1).
+constexpr float kSteadyFlux = 0.01f;
 } // namespace
 
 // A frame is a fixed sequence of steps, each at most one FFT: two analyses
@@ -62,8 +66,9 @@ void PhaseVocoderStretch::frameStep (int step) noexcept
 void PhaseVocoderStretch::measureBins (int from, int to) noexcept
 {
     if (from == 0)
-        frameEnergy = frameHfcNow = frameHfcPrev = 0.0f;
+        frameEnergy = frameHfcNow = frameHfcPrev = frameFlux = frameHighEnergy = 0.0f;
     float energy = frameEnergy, hfcNow = frameHfcNow, hfcPrev = frameHfcPrev;
+    float flux = frameFlux, highEnergy = frameHighEnergy;
     // Decisions come from the sum of the channels, shared by all of them.
     const float binHop = kTwoPi * (float) interval / (float) block;
     for (int b = from; b < to; ++b)
@@ -79,6 +84,12 @@ void PhaseVocoderStretch::measureBins (int from, int to) noexcept
         energy += m;
         hfcNow += m * (float) b;
         hfcPrev += std::norm (prev) * (float) b;
+        if (high.lowWeight (b) < 1.0f)
+        {
+            const float p = std::norm (prev), d = std::sqrt (m) - std::sqrt (p);   // spectral flux
+            flux += d * d;
+            highEnergy += m + p;
+        }
 
         const float phase = fastAtan2 (now.imag(), now.real());
         const float advance = wrapPhase (phase - fastAtan2 (prev.imag(), prev.real()) - binHop * (float) b);
@@ -89,6 +100,8 @@ void PhaseVocoderStretch::measureBins (int from, int to) noexcept
     frameEnergy = energy;
     frameHfcNow = hfcNow;
     frameHfcPrev = hfcPrev;
+    frameFlux = flux;
+    frameHighEnergy = highEnergy;
 }
 
 bool PhaseVocoderStretch::decideFrame() noexcept
@@ -173,7 +186,13 @@ bool PhaseVocoderStretch::decideFrame() noexcept
         regionRotation[(size_t) r] = fastPhasor (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
         regionShift[(size_t) r] = transpose == 1.0f ? 0 : (int) std::lround ((float) p * transpose) - p;
     }
-    followCrossoverTurns();
+    // A steady stretch (no attack near, the high band's spectrum still
+    // over the interval, nothing moved in pitch) is carried whole by this
+    // frame: its long window resolves partials the short frames cannot (a
+    // low bright tone's, which beat there when stretched).
+    frameWhole = steadyPoint && ! inTransient && frameFlux < kSteadyFlux * frameHighEnergy;
+    if (! frameWhole)
+        followCrossoverTurns();
 
     // Frames holding a transient place it where the rate puts it: their
     // content is delayed by (onset - centre) * (1 / rate - 1) samples, a
@@ -223,12 +242,12 @@ void PhaseVocoderStretch::overlapAdd (int channel, int delay) noexcept
         const int lo = std::max (regionStart[(size_t) r], -shift);
         const int hi = std::min (regionStart[(size_t) r + 1], bins - shift);
         for (int b = lo; b < hi; ++b)
-            out[b + shift] += in[b] * (rotation * high.lowWeight (b));
+            out[b + shift] += in[b] * (frameWhole ? rotation : rotation * high.lowWeight (b));
     }
 
     std::copy (specOut[(size_t) channel].begin(), specOut[(size_t) channel].end(), fft.spectrum());
     fft.inverse();
     ring.addFrame (channel, fft.timeData(), block, centre, delay, window.data(), outputScale, weightScale,
-                   ring.wrap (accumRead + (split ? interval : 0)));
+                   ring.wrap (accumRead + (split ? interval : 0)), frameWhole);
 }
 } // namespace qor

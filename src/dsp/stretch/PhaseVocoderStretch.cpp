@@ -81,6 +81,7 @@ void PhaseVocoderStretch::reset()
     outputCount = 0;
     seekingSound = false;
     firstSoundPos = noOnset;
+    steadyPoint = frameSteadyPoint = frameWhole = false;
     nextStep = frameSteps();
 }
 
@@ -166,6 +167,15 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
             highFrame();
         if (mainPoint)
         {
+            // Where the high band found no attack in the main frame's
+            // window nor in the block before it, that frame may carry the
+            // whole band (see decideFrame). Its content plays at the input's
+            // pace about its centre, so sped up it reaches past where an
+            // attack just after its window is heard: by a sixth of a block
+            // (20 ms) at the fastest rate allowed.
+            high.scan ({ &history, historyWrite, historySize, inputCount });
+            steadyPoint = transpose == 1.0f && currentRate <= kWholeRateLimit
+                          && ! high.attackSince (inputCount - 2 * block);
             high.markMainPoint (inputCount - inputLatency(), outputCount, transpose);
             if (split)
                 beginSplitFrame();
@@ -181,8 +191,16 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
         }
         const float gain = framePhase >= gainRamp ? gainTo : gainFrom + (gainTo - gainFrom) * (float) framePhase / (float) gainRamp;
         const float highGain = high.gainAt (framePhase);
+        // Main frames carrying the whole band (marked) take over from the
+        // high band as their share grows. The two carry it with phases of
+        // their own, so they cross fade keeping power, not amplitude. Where
+        // the high band's frames hold an attack it stays whole: at speed-ups
+        // the last whole frames before an attack reach past where it is
+        // heard.
+        const float whole = ring.markedShare (accumRead) * (1.0f - high.attackShare (accumRead));
+        const float highShare = highGain * std::sqrt (std::max (0.0f, 1.0f - whole * whole));
         for (int c = 0; c < numChannels; ++c)
-            outputs[c][o] = ring.read (c, accumRead) * gain + high.take (c, accumRead) * highGain;
+            outputs[c][o] = ring.read (c, accumRead) * gain + high.take (c, accumRead) * highShare;
         ring.clearAt (accumRead);
         high.clearAt (accumRead);
         high.advance();
@@ -240,6 +258,7 @@ void PhaseVocoderStretch::beginSplitFrame() noexcept
     frameAccumRead = accumRead;
     frameTranspose = transpose;
     frameRate = currentRate;
+    frameSteadyPoint = steadyPoint;
     nextStep = 0;
 }
 
@@ -254,6 +273,7 @@ void PhaseVocoderStretch::swapFrameContext() noexcept
     std::swap (accumRead, frameAccumRead);
     std::swap (transpose, frameTranspose);
     std::swap (currentRate, frameRate);
+    std::swap (steadyPoint, frameSteadyPoint);
 }
 
 void PhaseVocoderStretch::runSplitSteps (int upTo) noexcept

@@ -117,9 +117,16 @@ private:
     int64_t seekOutput = 0;
     bool startsMaterial() const noexcept;
 
+    // Steady stretches: a frame with no attack near, a still spectrum above
+    // the crossover and no transposition carries the whole band, and the
+    // high band's output gives way to it as its share of the overlap grows.
+    static constexpr float kWholeRateLimit = 1.5f;
+    bool steadyPoint = false, frameSteadyPoint = false;
+    bool frameWhole = false;
+
     bool frameSounds = false;   // the frame being made adds to the output
     int frameDelay = 0;         // its content's shift (transients)
-    float frameEnergy = 0.0f, frameHfcNow = 0.0f, frameHfcPrev = 0.0f;
+    float frameEnergy = 0.0f, frameHfcNow = 0.0f, frameHfcPrev = 0.0f, frameFlux = 0.0f, frameHighEnergy = 0.0f;
     std::vector<std::complex<float>> regionRotation;
     std::vector<int> regionShift;
 
