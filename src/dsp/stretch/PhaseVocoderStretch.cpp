@@ -174,8 +174,7 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
             // attack just after its window is heard: by a sixth of a block
             // (20 ms) at the fastest rate allowed.
             high.scan ({ &history, historyWrite, historySize, inputCount });
-            steadyPoint = transpose == 1.0f && currentRate <= kWholeRateLimit
-                          && ! high.attackSince (inputCount - 2 * block);
+            steadyPoint = currentRate <= kWholeRateLimit && ! high.attackSince (inputCount - 2 * block);
             high.markMainPoint (inputCount - inputLatency(), outputCount, transpose);
             if (split)
                 beginSplitFrame();
