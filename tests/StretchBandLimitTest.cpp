@@ -20,14 +20,20 @@ struct BandCase
 {
     double hz;
     float semitones;
+    bool shortFrames = false;   // bursts in the right channel keep the frames short
 };
 
-void PrintTo (const BandCase& c, std::ostream* os) { *os << c.hz << " Hz at " << c.semitones << " st"; }
+void PrintTo (const BandCase& c, std::ostream* os)
+{
+    *os << c.hz << " Hz at " << c.semitones << " st" << (c.shortFrames ? ", short frames" : "");
+}
 
 // The output's level against the input's (dB) over a second of steady tone.
 double levelDb (const BandCase& c)
 {
-    const auto clip = qortest::stereoSines ((int) (3 * kRate), kRate, c.hz, c.hz, 0.5f);
+    auto clip = qortest::stereoSines ((int) (3 * kRate), kRate, c.hz, c.hz, c.shortFrames ? 0.05f : 0.5f);
+    if (c.shortFrames)
+        qortest::burstChannel (clip, 1, 9600);
     qortest::StretchDriver d (clip, kRate);
     d.stretch.setTransposeSemitones (c.semitones);
     d.seed (0.0, 1.0);
@@ -43,13 +49,18 @@ class StretchBandLimit : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P (StretchBandLimit, WhatPassesNyquistIsGone)
 {
-    EXPECT_LT (levelDb (GetParam()), -60.0);
+    // Both the long and the short frames leave 90 dB or more; grains read
+    // at the plain spacing (no denser reads) leave 65 to 86 dB.
+    EXPECT_LT (levelDb (GetParam()), -85.0);
 }
 
-// 25.5, 34, 68 and 70 kHz once moved.
+// 25.5, 34, 68 and 70 kHz once moved; in the long frames (a steady tone
+// alone) and in the short ones.
 INSTANTIATE_TEST_SUITE_P (Above, StretchBandLimit,
                           ::testing::Values (BandCase { 17000.0, 7.0f }, BandCase { 17000.0, 12.0f },
-                                             BandCase { 17000.0, 24.0f }, BandCase { 7000.0, 40.0f }));
+                                             BandCase { 17000.0, 24.0f }, BandCase { 7000.0, 40.0f },
+                                             BandCase { 17000.0, 7.0f, true }, BandCase { 17000.0, 12.0f, true },
+                                             BandCase { 17000.0, 24.0f, true }, BandCase { 7000.0, 40.0f, true }));
 
 class StretchBandKept : public ::testing::TestWithParam<BandCase> {};
 
@@ -61,7 +72,9 @@ TEST_P (StretchBandKept, WhatStaysBelowKeepsItsLevel)
 INSTANTIATE_TEST_SUITE_P (Below, StretchBandKept,
                           ::testing::Values (BandCase { 12000.0, 7.0f }, BandCase { 5000.0, 12.0f },
                                              BandCase { 4000.0, 24.0f }, BandCase { 2000.0, 30.0f },
-                                             BandCase { 18000.0, -12.0f }));
+                                             BandCase { 18000.0, -12.0f }, BandCase { 12000.0, 7.0f, true },
+                                             BandCase { 5000.0, 12.0f, true }, BandCase { 4000.0, 24.0f, true },
+                                             BandCase { 2000.0, 30.0f, true }, BandCase { 18000.0, -12.0f, true }));
 } // namespace
 
 namespace

@@ -140,14 +140,22 @@ struct PitchCase
     float semitones;
     double expectedHz;
     double inputHz = 440.0;   // above about 1.4 kHz the short frames carry it
+    bool shortFrames = false;  // bursts in the right channel keep the frames short
 };
+
+void PrintTo (const PitchCase& c, std::ostream* os)
+{
+    *os << c.inputHz << " Hz, rate " << c.rate << " st " << c.semitones << (c.shortFrames ? ", short frames" : "");
+}
 
 class StretchPitch : public ::testing::TestWithParam<PitchCase> {};
 
 TEST_P (StretchPitch, MeasuresWithinOneCent)
 {
     const auto c = GetParam();
-    const auto clip = qortest::stereoSines (48000 * 8, kRate, c.inputHz, c.inputHz, 0.5f);
+    auto clip = qortest::stereoSines (48000 * 8, kRate, c.inputHz, c.inputHz, c.shortFrames ? 0.05f : 0.5f);
+    if (c.shortFrames)
+        qortest::burstChannel (clip, 1, 9600);
     qortest::StretchDriver d (clip);
     d.stretch.setTransposeSemitones (c.semitones);
     d.seed (4800.0, c.rate);
@@ -164,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P (Table, StretchPitch,
                                              PitchCase { 1.0, 7.0f, 3000.0 * std::pow (2.0, 7.0 / 12.0), 3000.0 },
                                              PitchCase { 0.75, -12.0f, 1500.0, 3000.0 },
                                              PitchCase { 1.5, 19.0f, 2000.0 * std::pow (2.0, 19.0 / 12.0), 2000.0 },
-                                             PitchCase { 1.0, -5.0f, 5000.0 * std::pow (2.0, -5.0 / 12.0), 5000.0 }));
+                                             PitchCase { 1.0, -5.0f, 5000.0 * std::pow (2.0, -5.0 / 12.0), 5000.0 },
+                                             PitchCase { 1.0, 7.0f, 3000.0 * std::pow (2.0, 7.0 / 12.0), 3000.0, true },
+                                             PitchCase { 0.75, -12.0f, 1500.0, 3000.0, true },
+                                             PitchCase { 1.5, 19.0f, 2000.0 * std::pow (2.0, 19.0 / 12.0), 2000.0, true },
+                                             PitchCase { 1.0, -5.0f, 5000.0 * std::pow (2.0, -5.0 / 12.0), 5000.0, true }));
 
 TEST (Stretch, AClipShorterThanTheLatencyPlaysAndEnds)
 {

@@ -32,6 +32,15 @@ float rms (const float* x, int n)
         sum += (double) x[i] * x[i];
     return n > 0 ? (float) std::sqrt (sum / n) : 0.0f;
 }
+
+void burstChannel (juce::AudioBuffer<float>& track, int channel, int every)
+{
+    juce::Random rng (3);
+    track.clear (channel, 0, track.getNumSamples());
+    for (int at = every / 2; at < track.getNumSamples(); at += every)
+        for (int k = 0; k < 240 && at + k < track.getNumSamples(); ++k)
+            track.setSample (channel, at + k, rng.nextFloat() - 0.5f);
+}
 } // namespace qortest
 
 namespace qortest

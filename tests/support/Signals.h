@@ -12,6 +12,12 @@ juce::AudioBuffer<float> stereoSines (int numSamples, double sampleRate, double 
 float maxAbsDiff (const float* a, const float* b, int n);
 
 float rms (const float* x, int n);
+
+// Replaces one channel of `track` with 5 ms noise bursts every `every`
+// samples. To the stretcher they are attacks, which keep its frames short
+// for both channels (a steady tone alone is carried by its long frames)
+// when the other channel is no louder than a tenth of full scale.
+void burstChannel (juce::AudioBuffer<float>& track, int channel, int every);
 } // namespace qortest
 
 namespace qortest
