@@ -187,9 +187,10 @@ bool PhaseVocoderStretch::decideFrame() noexcept
         regionShift[(size_t) r] = transpose == 1.0f ? 0 : (int) std::lround ((float) p * transpose) - p;
     }
     // A steady stretch (no attack near, the high band's spectrum still
-    // over the interval, nothing moved in pitch) is carried whole by this
-    // frame: its long window resolves partials the short frames cannot (a
-    // low bright tone's, which beat there when stretched).
+    // over the interval) is carried whole by this frame: its long window
+    // resolves partials the short frames cannot (a low bright tone's, which
+    // beat there when stretched or moved in pitch), so its regions move
+    // them as they are.
     frameWhole = steadyPoint && ! inTransient && frameFlux < kSteadyFlux * frameHighEnergy;
     if (! frameWhole)
         followCrossoverTurns();

@@ -117,9 +117,9 @@ private:
     int64_t seekOutput = 0;
     bool startsMaterial() const noexcept;
 
-    // Steady stretches: a frame with no attack near, a still spectrum above
-    // the crossover and no transposition carries the whole band, and the
-    // high band's output gives way to it as its share of the overlap grows.
+    // Steady stretches: a frame with no attack near and a still spectrum
+    // above the crossover carries the whole band, and the high band's
+    // output gives way to it as its share of the overlap grows.
     static constexpr float kWholeRateLimit = 1.5f;
     bool steadyPoint = false, frameSteadyPoint = false;
     bool frameWhole = false;
