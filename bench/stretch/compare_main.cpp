@@ -35,29 +35,29 @@ juce::AudioBuffer<float> chord (int n)
     return b;
 }
 
-// A bright steady tone: 110 Hz with 40 harmonics falling as 1/k (a
+// A bright steady tone: `f0` with 40 harmonics falling as 1/k (a
 // sawtooth's spectrum), whose partials above the crossover lie closer than
 // the short frames resolve well.
-juce::AudioBuffer<float> sawtooth (int n)
+juce::AudioBuffer<float> sawtooth (int n, double f0)
 {
     juce::AudioBuffer<float> b (2, n);
     for (int i = 0; i < n; ++i)
     {
         double s = 0.0;
         for (int k = 1; k <= 40; ++k)
-            s += 0.3 / k * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * k * i / kRate);
+            s += 0.3 / k * std::sin (2.0 * juce::MathConstants<double>::pi * f0 * k * i / kRate);
         b.setSample (0, i, (float) s);
         b.setSample (1, i, (float) s);
     }
     return b;
 }
 
-// Harmonics `from` to `to` of 110 Hz, moved by `semitones`.
-std::vector<double> harmonics (int from, int to, double semitones)
+// Harmonics `from` to `to` of `f0`, moved by `semitones`.
+std::vector<double> harmonics (double f0, int from, int to, double semitones)
 {
     std::vector<double> f;
     for (int k = from; k <= to; ++k)
-        f.push_back (110.0 * k * std::pow (2.0, semitones / 12.0));
+        f.push_back (f0 * k * std::pow (2.0, semitones / 12.0));
     return f;
 }
 
@@ -189,15 +189,19 @@ int main (int argc, char** argv)
     row ("phasiness: chord +7 st, AM depth %", [&] (qorbench::Engine& e)
     { return qorbench::partialModulationDepth (e.run (steady, 1.0, 7.0), up7, 48000, 336000, kRate); });
 
-    const auto saw = sawtooth ((int) (8 * kRate));
-    struct SawCase { const char* label; double timeRatio, semitones; int from, to, end; };
-    const SawCase sawCases[] = { { "phasiness: sawtooth 110 Hz x1.5 time, partials 1.5-2.2 kHz, AM depth %", 1.5, 0.0, 14, 20, 480000 },
-                                 { "phasiness: sawtooth 110 Hz x0.67 time, partials 1.5-2.2 kHz, AM depth %", 1.0 / 1.5, 0.0, 14, 20, 200000 },
-                                 { "phasiness: sawtooth 110 Hz +7 st, partials 2.3-3.3 kHz, AM depth %", 1.0, 7.0, 14, 20, 336000 },
-                                 { "phasiness: sawtooth 110 Hz +12 st, partials 1.8-2.6 kHz, AM depth %", 1.0, 12.0, 8, 12, 336000 } };
+    struct SawCase { const char* label; double f0, timeRatio, semitones; int from, to, end; };
+    const SawCase sawCases[] = { { "phasiness: sawtooth 110 Hz x1.5 time, partials 1.5-2.2 kHz, AM depth %", 110.0, 1.5, 0.0, 14, 20, 480000 },
+                                 { "phasiness: sawtooth 110 Hz x0.67 time, partials 1.5-2.2 kHz, AM depth %", 110.0, 1.0 / 1.5, 0.0, 14, 20, 200000 },
+                                 { "phasiness: sawtooth 110 Hz +7 st, partials 2.3-3.3 kHz, AM depth %", 110.0, 1.0, 7.0, 14, 20, 336000 },
+                                 { "phasiness: sawtooth 110 Hz +12 st, partials 1.8-2.6 kHz, AM depth %", 110.0, 1.0, 12.0, 8, 12, 336000 },
+                                 { "phasiness: sawtooth 55 Hz x1.5 time, partials 1.5-2.2 kHz, AM depth %", 55.0, 1.5, 0.0, 28, 40, 480000 },
+                                 { "phasiness: sawtooth 80 Hz -7 st, partials 1.3-1.9 kHz, AM depth %", 80.0, 1.0, -7.0, 24, 36, 336000 } };
     for (const auto& c : sawCases)
+    {
+        const auto saw = sawtooth ((int) (8 * kRate), c.f0);
         row (c.label, [&] (qorbench::Engine& e)
-        { return qorbench::partialModulationDepth (e.run (saw, c.timeRatio, c.semitones), harmonics (c.from, c.to, c.semitones), 48000, c.end, kRate); });
+        { return qorbench::partialModulationDepth (e.run (saw, c.timeRatio, c.semitones), harmonics (c.f0, c.from, c.to, c.semitones), 48000, c.end, kRate); });
+    }
 
     for (double ratio : { 2.0, 0.5 })
     {
