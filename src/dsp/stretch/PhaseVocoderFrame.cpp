@@ -16,8 +16,8 @@ constexpr float kTwoPi = 6.283185307179586f;
 constexpr float kSilence = 1.0e-15f;
 constexpr float kTransientRise = 30.0f;   // high-frequency content growth over one interval
 // Steady: the high band's magnitudes moved by less than this against its
-// energy over one interval (a held organ chord about 0.001; a band mix
-// mostly above 0.1).
+// energy over one interval (most of a held organ chord's frames; few of a
+// band mix's, which mostly move by more than 0.1).
 constexpr float kSteadyFlux = 0.01f;
 } // namespace
 
@@ -186,12 +186,14 @@ bool PhaseVocoderStretch::decideFrame() noexcept
         regionRotation[(size_t) r] = fastPhasor (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
         regionShift[(size_t) r] = transpose == 1.0f ? 0 : (int) std::lround ((float) p * transpose) - p;
     }
-    // A steady stretch (no attack near, the high band's spectrum still
-    // over the interval) is carried whole by this frame: its long window
-    // resolves partials the short frames cannot (a low bright tone's, which
-    // beat there when stretched or moved in pitch), so its regions move
-    // them as they are.
-    frameWhole = steadyPoint && ! inTransient && frameFlux < kSteadyFlux * frameHighEnergy;
+    // A steady stretch is carried whole by the main frames: their long
+    // window resolves partials the short frames cannot (a low bright
+    // tone's, which beat there when stretched). It starts where the high
+    // band's spectrum holds still over the interval and lasts until an
+    // attack comes near: each change between the two carries the band with
+    // other phases for a block, so a stretch that came and went with the
+    // spectrum's movement (an organ's melody over held chords) would waver.
+    frameWhole = steadyPoint && ! inTransient && (frameWhole || frameFlux < kSteadyFlux * frameHighEnergy);
     if (! frameWhole)
         followCrossoverTurns();
 

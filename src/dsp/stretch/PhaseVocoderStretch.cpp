@@ -114,6 +114,7 @@ void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, do
     onsetPos = noOnset;
     lastFrameHfc = 0.0f;
     markCount = 0;
+    frameWhole = false;
     nextStep = frameSteps();
     analysedAt = INT64_MIN;   // the history now holds other input
 }
@@ -172,9 +173,12 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
             // whole band (see decideFrame). Its content plays at the input's
             // pace about its centre, so sped up it reaches past where an
             // attack just after its window is heard: by a sixth of a block
-            // (20 ms) at the fastest rate allowed.
+            // (20 ms) at the fastest rate allowed. Moved in pitch, the long
+            // frames' regions (moved by whole bins) make a held organ chord
+            // waver where the short frames' grains do not.
             high.scan ({ &history, historyWrite, historySize, inputCount });
-            steadyPoint = currentRate <= kWholeRateLimit && ! high.attackSince (inputCount - 2 * block);
+            steadyPoint = transpose == 1.0f && currentRate <= kWholeRateLimit
+                          && ! high.attackSince (inputCount - 2 * block);
             high.markMainPoint (inputCount - inputLatency(), outputCount, transpose);
             if (split)
                 beginSplitFrame();

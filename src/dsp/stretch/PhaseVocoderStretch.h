@@ -117,9 +117,10 @@ private:
     int64_t seekOutput = 0;
     bool startsMaterial() const noexcept;
 
-    // Steady stretches: a frame with no attack near and a still spectrum
-    // above the crossover carries the whole band, and the high band's
-    // output gives way to it as its share of the overlap grows.
+    // Steady stretches: with no attack near and no transposition, frames
+    // from one whose spectrum above the crossover holds still carry the
+    // whole band, and the high band's output gives way to them as their
+    // share of the overlap grows.
     static constexpr float kWholeRateLimit = 1.5f;
     bool steadyPoint = false, frameSteadyPoint = false;
     bool frameWhole = false;
