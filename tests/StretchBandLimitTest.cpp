@@ -20,19 +20,19 @@ struct BandCase
 {
     double hz;
     float semitones;
-    bool shortFrames = false;   // bursts in the right channel keep the frames short
+    bool withAttacks = false;   // bursts in the right channel: frames reset at each
 };
 
 void PrintTo (const BandCase& c, std::ostream* os)
 {
-    *os << c.hz << " Hz at " << c.semitones << " st" << (c.shortFrames ? ", short frames" : "");
+    *os << c.hz << " Hz at " << c.semitones << " st" << (c.withAttacks ? ", with attacks" : "");
 }
 
 // The output's level against the input's (dB) over a second of steady tone.
 double levelDb (const BandCase& c)
 {
-    auto clip = qortest::stereoSines ((int) (3 * kRate), kRate, c.hz, c.hz, c.shortFrames ? 0.05f : 0.5f);
-    if (c.shortFrames)
+    auto clip = qortest::stereoSines ((int) (3 * kRate), kRate, c.hz, c.hz, c.withAttacks ? 0.05f : 0.5f);
+    if (c.withAttacks)
         qortest::burstChannel (clip, 1, 9600);
     qortest::StretchDriver d (clip, kRate);
     d.stretch.setTransposeSemitones (c.semitones);
@@ -49,13 +49,12 @@ class StretchBandLimit : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P (StretchBandLimit, WhatPassesNyquistIsGone)
 {
-    // Both the long and the short frames leave 90 dB or more; grains read
-    // at the plain spacing (no denser reads) leave 65 to 86 dB.
+    // The grains leave 90 dB or more, with attacks near or not; read at the
+    // plain spacing (no denser reads) they leave 65 to 86 dB.
     EXPECT_LT (levelDb (GetParam()), -85.0);
 }
 
-// 25.5, 34, 68 and 70 kHz once moved; in the long frames (a steady tone
-// alone) and in the short ones.
+// 25.5, 34, 68 and 70 kHz once moved; held, and with attacks near.
 INSTANTIATE_TEST_SUITE_P (Above, StretchBandLimit,
                           ::testing::Values (BandCase { 17000.0, 7.0f }, BandCase { 17000.0, 12.0f },
                                              BandCase { 17000.0, 24.0f }, BandCase { 7000.0, 40.0f },

@@ -140,12 +140,12 @@ struct PitchCase
     float semitones;
     double expectedHz;
     double inputHz = 440.0;   // above about 1.4 kHz the short frames carry it
-    bool shortFrames = false;  // bursts in the right channel keep the frames short
+    bool withAttacks = false;  // bursts in the right channel: frames reset at each
 };
 
 void PrintTo (const PitchCase& c, std::ostream* os)
 {
-    *os << c.inputHz << " Hz, rate " << c.rate << " st " << c.semitones << (c.shortFrames ? ", short frames" : "");
+    *os << c.inputHz << " Hz, rate " << c.rate << " st " << c.semitones << (c.withAttacks ? ", with attacks" : "");
 }
 
 class StretchPitch : public ::testing::TestWithParam<PitchCase> {};
@@ -153,8 +153,8 @@ class StretchPitch : public ::testing::TestWithParam<PitchCase> {};
 TEST_P (StretchPitch, MeasuresWithinOneCent)
 {
     const auto c = GetParam();
-    auto clip = qortest::stereoSines (48000 * 8, kRate, c.inputHz, c.inputHz, c.shortFrames ? 0.05f : 0.5f);
-    if (c.shortFrames)
+    auto clip = qortest::stereoSines (48000 * 8, kRate, c.inputHz, c.inputHz, c.withAttacks ? 0.05f : 0.5f);
+    if (c.withAttacks)
         qortest::burstChannel (clip, 1, 9600);
     qortest::StretchDriver d (clip);
     d.stretch.setTransposeSemitones (c.semitones);

@@ -14,9 +14,9 @@ float maxAbsDiff (const float* a, const float* b, int n);
 float rms (const float* x, int n);
 
 // Replaces one channel of `track` with 5 ms noise bursts every `every`
-// samples. To the stretcher they are attacks, which keep its frames short
-// for both channels (a steady tone alone is carried by its long frames)
-// when the other channel is no louder than a tenth of full scale.
+// samples. To the stretcher they are attacks in both channels (when the
+// other one is no louder than a tenth of full scale): its short frames
+// restart at each, and the long frames never carry the whole band.
 void burstChannel (juce::AudioBuffer<float>& track, int channel, int every);
 } // namespace qortest
 
