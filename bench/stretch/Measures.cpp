@@ -115,4 +115,38 @@ double logSpectralDistance (const juce::AudioBuffer<float>& a, const juce::Audio
     }
     return frames > 0 ? total / frames : 0.0;
 }
+double bandLevelStepDb (const juce::AudioBuffer<float>& x, double loHz, double hiHz, double sampleRate)
+{
+    constexpr int n = 1024;
+    const int hop = (int) std::lround (0.02 * sampleRate);
+    qor::RealFft f;
+    f.setSize (n);
+    const int lo = (int) std::ceil (loHz * n / sampleRate), hi = (int) std::floor (hiHz * n / sampleRate);
+    std::vector<double> levels;
+    for (int at = 0; at + n <= x.getNumSamples(); at += hop)
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            const float w = 0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * k / n);
+            f.timeData()[k] = 0.5f * (x.getSample (0, at + k) + x.getSample (x.getNumChannels() - 1, at + k)) * w;
+        }
+        f.forward();
+        double e = 1.0e-20;
+        for (int k = lo; k <= hi; ++k)
+            e += std::norm (f.spectrum()[k]);
+        levels.push_back (10.0 * std::log10 (e));
+    }
+    if (levels.size() < 2)
+        return 0.0;
+    const double top = *std::max_element (levels.begin(), levels.end());
+    double sum = 0.0;
+    int steps = 0;
+    for (size_t i = 0; i + 1 < levels.size(); ++i)
+        if (levels[i] > top - 30.0 && levels[i + 1] > top - 30.0)
+        {
+            sum += std::abs (levels[i + 1] - levels[i]);
+            ++steps;
+        }
+    return steps > 0 ? sum / steps : 0.0;
+}
 } // namespace qorbench

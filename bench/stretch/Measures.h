@@ -19,4 +19,10 @@ double clickSpreadMs (const juce::AudioBuffer<float>& x, const std::vector<int>&
 // 2048 with hop 512, bins from 50 Hz to 16 kHz, frames above -60 dB.
 double logSpectralDistance (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int from, int to,
                             double sampleRate);
+
+// How much a band's level wavers: the mean step (dB) of its level between
+// successive 20 ms frames (the channels' mean, Hann windows of 1024), over
+// frames within 30 dB of the loudest. Held tones step little; phases that
+// drift between overlapping frames make them waver.
+double bandLevelStepDb (const juce::AudioBuffer<float>& x, double loHz, double hiHz, double sampleRate);
 } // namespace qorbench

@@ -131,6 +131,40 @@ int attackMain (int argc, char** argv)
     return 0;
 }
 
+// Held material (an organ's chords under a melody): how much its upper band
+// (1.5 to 4 kHz) wavers, at the speeds and pitches of use.
+int steadyMain (int argc, char** argv)
+{
+    const bool oursOnly = argc == 4 && juce::String (argv[3]) == "--ours-only";
+    juce::AudioBuffer<float> in;
+    if ((argc != 3 && ! oursOnly) || ! load (argv[2], in))
+    {
+        std::cerr << "usage: qor-stretch-compare --steady HELD.wav [--ours-only] (a 48 kHz file)\n";
+        return 2;
+    }
+    std::vector<std::unique_ptr<qorbench::Engine>> engines;
+    engines.push_back (qorbench::makeOurs());
+    if (! oursOnly)
+    {
+        engines.push_back (qorbench::makeRubberBand (true));
+        engines.push_back (qorbench::makeRubberBand (false));
+    }
+    std::printf ("Band level step between 20 ms frames, 1.5-4 kHz, mean dB (input: %.2f)\n\n",
+                 qorbench::bandLevelStepDb (in, 1500.0, 4000.0, kRate));
+    qorbench::printTableHead (engines, "| setting |", 1);
+    struct Setting { const char* label; double timeRatio, semitones; };
+    for (auto s : { Setting { "speed -33", 1.5, 0.0 }, Setting { "speed +50", 1.0 / 1.5, 0.0 },
+                    Setting { "pitch +7", 1.0, 7.0 }, Setting { "pitch -7", 1.0, -7.0 } })
+    {
+        std::printf ("| %s |", s.label);
+        for (auto& e : engines)
+            std::printf (" %.2f |", qorbench::bandLevelStepDb (e->run (in, s.timeRatio, s.semitones), 1500.0, 4000.0, kRate));
+        std::printf ("\n");
+        std::fflush (stdout);
+    }
+    return 0;
+}
+
 int pairMain (int argc, char** argv)
 {
     juce::AudioBuffer<float> in, out;
@@ -150,6 +184,8 @@ int main (int argc, char** argv)
         return attackMain (argc, argv);
     if (argc > 1 && juce::String (argv[1]) == "--pair")
         return pairMain (argc, argv);
+    if (argc > 1 && juce::String (argv[1]) == "--steady")
+        return steadyMain (argc, argv);
     juce::AudioBuffer<float> music, speech;
     const bool oursOnly = argc == 4 && juce::String (argv[3]) == "--ours-only";
     if ((argc != 3 && ! oursOnly) || ! load (argv[1], music) || ! load (argv[2], speech))
