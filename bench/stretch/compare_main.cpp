@@ -105,6 +105,19 @@ double seconds (const std::function<void()>& f)
 }
 } // namespace
 
+// Ours, then (unless only ours) Rubber Band R3 and R2.
+std::vector<std::unique_ptr<qorbench::Engine>> enginesFor (bool oursOnly)
+{
+    std::vector<std::unique_ptr<qorbench::Engine>> engines;
+    engines.push_back (qorbench::makeOurs());
+    if (! oursOnly)
+    {
+        engines.push_back (qorbench::makeRubberBand (true));
+        engines.push_back (qorbench::makeRubberBand (false));
+    }
+    return engines;
+}
+
 int attackMain (int argc, char** argv)
 {
     const bool oursOnly = argc == 6 && juce::String (argv[5]) == "--ours-only";
@@ -120,13 +133,7 @@ int attackMain (int argc, char** argv)
         std::cerr << "usage: qor-stretch-compare --attacks DRUMS.wav BAND.wav SPEECH.wav [--ours-only] (any three 48 kHz files; the table names them)\n";
         return 2;
     }
-    std::vector<std::unique_ptr<qorbench::Engine>> engines;
-    engines.push_back (qorbench::makeOurs());
-    if (! oursOnly)
-    {
-        engines.push_back (qorbench::makeRubberBand (true));
-        engines.push_back (qorbench::makeRubberBand (false));
-    }
+    auto engines = enginesFor (oursOnly);
     qorbench::printAttackTable (engines, materials);
     return 0;
 }
@@ -142,13 +149,7 @@ int steadyMain (int argc, char** argv)
         std::cerr << "usage: qor-stretch-compare --steady HELD.wav [--ours-only] (a 48 kHz file)\n";
         return 2;
     }
-    std::vector<std::unique_ptr<qorbench::Engine>> engines;
-    engines.push_back (qorbench::makeOurs());
-    if (! oursOnly)
-    {
-        engines.push_back (qorbench::makeRubberBand (true));
-        engines.push_back (qorbench::makeRubberBand (false));
-    }
+    auto engines = enginesFor (oursOnly);
     std::printf ("Band level step between 20 ms frames, 1.5-4 kHz, mean dB (input: %.2f)\n\n",
                  qorbench::bandLevelStepDb (in, 1500.0, 4000.0, kRate));
     qorbench::printTableHead (engines, "| setting |", 1);
@@ -194,13 +195,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    std::vector<std::unique_ptr<qorbench::Engine>> engines;
-    engines.push_back (qorbench::makeOurs());
-    if (! oursOnly)
-    {
-        engines.push_back (qorbench::makeRubberBand (false));
-        engines.push_back (qorbench::makeRubberBand (true));
-    }
+    auto engines = enginesFor (oursOnly);
 
     const auto steady = chord ((int) (8 * kRate));
     std::vector<int> clickAt;
