@@ -61,7 +61,6 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
 
     mainPerBin = (double) mainBlock / size;
     crossFrom = (int) std::floor (crossLow (mainBlock) / mainPerBin);
-    crossTo = std::min (bins, (int) std::ceil (crossHigh (mainBlock) / mainPerBin) + 1);
     lastTurn.assign ((size_t) bins, 0.0f);
     lastOmega.assign ((size_t) bins, 0.0f);
     pointTurn.assign ((size_t) bins, 0.0f);
@@ -116,25 +115,25 @@ void HighBandStretch::markMainPoint (int64_t centreIn, int64_t centreOut, float 
 {
     pointSounded = lastSounded;
     const float steps = transpose * (float) (centreOut - lastOut) - (float) (centreIn - lastIn);
-    for (int b = crossFrom; b < crossTo; ++b)
+    for (int b = crossFrom; b < bins; ++b)
         pointTurn[(size_t) b] = wrapPhase (lastTurn[(size_t) b] + lastOmega[(size_t) b] * steps);
 }
 
-bool HighBandStretch::crossoverTurn (int mainBin, float& turn) const noexcept
+bool HighBandStretch::bandTurn (int mainBin, float& turn) const noexcept
 {
     const int b = (int) std::lround (mainBin / mainPerBin);
-    if (! pointSounded || b < crossFrom || b >= crossTo)
+    if (! pointSounded || b < crossFrom || b >= bins)
         return false;
     turn = pointTurn[(size_t) b];
     return true;
 }
 
-// The turn each crossover bin gets: that of the grain bin its frequency
-// moved to (read `step` times faster).
-void HighBandStretch::keepCrossoverTurns (float step) noexcept
+// The turn each bin's frequency gets: that of the grain bin it moved to
+// (read `step` times faster).
+void HighBandStretch::keepTurns (float step) noexcept
 {
     lastSounded = true;
-    for (int b = crossFrom; b < crossTo; ++b)
+    for (int b = crossFrom; b < bins; ++b)
     {
         const int j = step == 1.0f ? b : (int) std::lround ((float) b * step);
         const bool inside = j < bins;
@@ -255,7 +254,7 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
 
     // Every bin keeps its own phase: turned as its measured frequency,
     // transposed, ran on since the last frame.
-    keepCrossoverTurns ((float) step);
+    keepTurns ((float) step);
     for (int b = 0; b < bins; ++b)
         turn[(size_t) b] = highWeights[(size_t) b] > 0.0f
                                ? highWeights[(size_t) b] * fastPhasor (synthPhase[(size_t) b] - phaseNow[(size_t) b])

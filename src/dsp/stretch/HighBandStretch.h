@@ -69,13 +69,14 @@ public:
     float lowWeight (int mainBin) const noexcept { return lowWeights[(size_t) mainBin]; }
 
     // At a main frame's point (its centres), after the band's frame due
-    // there if any: keeps the crossover's turns as they stand there (the last
+    // there if any: keeps the band's turns as they stand there (the last
     // frame's, carried on to these centres) for the main frame made at this
     // point, which may be decided later in the interval.
     void markMainPoint (int64_t centreIn, int64_t centreOut, float transpose) noexcept;
     // The phase turn the frame kept at the last main point gave the main-frame
-    // bin's frequency, if the bin lies in the crossover and that frame sounded.
-    bool crossoverTurn (int mainBin, float& turn) const noexcept;
+    // bin's frequency, if the bin lies in the crossover or above it and that
+    // frame sounded.
+    bool bandTurn (int mainBin, float& turn) const noexcept;
 
     // The band's output at a ring position (normalised and levelled), then
     // cleared there.
@@ -151,13 +152,14 @@ private:
     int64_t start = INT64_MIN;
     int64_t lastCentre = INT64_MIN;   // of the last frame's analysis
 
-    // The crossover's band bins, the main bins per band bin, and the turns
-    // the last frame and the frame at the last main point gave them.
-    int crossFrom = 0, crossTo = 0;
+    // The band's bins from the crossover up, the main bins per band bin, and
+    // the turns the last frame and the frame at the last main point gave
+    // them.
+    int crossFrom = 0;
     double mainPerBin = 1.0;
     std::vector<float> lastTurn, lastOmega, pointTurn;   // omega: radians per input sample
     bool lastSounded = false, pointSounded = false;
     int64_t lastIn = 0, lastOut = 0;   // the last frame's centres
-    void keepCrossoverTurns (float step) noexcept;
+    void keepTurns (float step) noexcept;
 };
 } // namespace qor

@@ -195,7 +195,7 @@ bool PhaseVocoderStretch::decideFrame() noexcept
     // spectrum's movement (an organ's melody over held chords) would waver.
     frameWhole = steadyPoint && ! inTransient && (frameWhole || frameFlux < kSteadyFlux * frameHighEnergy);
     if (! frameWhole)
-        followCrossoverTurns();
+        followHighBandTurns();
 
     // Frames holding a transient place it where the rate puts it: their
     // content is delayed by (onset - centre) * (1 / rate - 1) samples, a
@@ -217,14 +217,18 @@ bool PhaseVocoderStretch::decideFrame() noexcept
 // whose peak lies there turn as the high band's frame at this point turned
 // that frequency, so the two parts add up in phase: turned each its own way
 // they drift apart on anything that glides (voices, vibrato) and partly
-// cancel, by up to 3 dB where the bands share a partial equally.
-void PhaseVocoderStretch::followCrossoverTurns() noexcept
+// cancel, by up to 3 dB where the bands share a partial equally. Regions
+// above the crossover are not heard from these frames but follow too, so
+// that a steady stretch the main frames take over starts in phase with the
+// high band it fades out (turned their own way, a sawtooth's partials dipped
+// by up to 12 dB in the fade).
+void PhaseVocoderStretch::followHighBandTurns() noexcept
 {
     for (size_t r = 0; r < peaks.size(); ++r)
     {
         const int p = peaks[r];
         float turn = 0.0f;
-        if (high.lowWeight (p) < 1.0f && high.crossoverTurn (p, turn))
+        if (high.lowWeight (p) < 1.0f && high.bandTurn (p, turn))
         {
             regionRotation[r] = fastPhasor (turn);
             synthPhase[(size_t) p] = wrapPhase (phaseNow[(size_t) p] + turn);

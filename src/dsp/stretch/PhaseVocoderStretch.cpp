@@ -195,13 +195,12 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
         const float gain = framePhase >= gainRamp ? gainTo : gainFrom + (gainTo - gainFrom) * (float) framePhase / (float) gainRamp;
         const float highGain = high.gainAt (framePhase);
         // Main frames carrying the whole band (marked) take over from the
-        // high band as their share grows. The two carry it with phases of
-        // their own, so they cross fade keeping power, not amplitude. Where
-        // the high band's frames hold an attack it stays whole: at speed-ups
-        // the last whole frames before an attack reach past where it is
-        // heard.
+        // high band as their share grows; they start in phase with it (see
+        // followHighBandTurns). Where the high band's frames hold an attack
+        // it stays whole: at speed-ups the last whole frames before an
+        // attack reach past where it is heard.
         const float whole = ring.markedShare (accumRead) * (1.0f - high.attackShare (accumRead));
-        const float highShare = highGain * std::sqrt (std::max (0.0f, 1.0f - whole * whole));
+        const float highShare = highGain * (1.0f - whole);
         for (int c = 0; c < numChannels; ++c)
             outputs[c][o] = ring.read (c, accumRead) * gain + high.take (c, accumRead) * highShare;
         ring.clearAt (accumRead);

@@ -57,7 +57,7 @@ private:
     void beginSplitFrame() noexcept;
     void runSplitSteps (int upTo) noexcept;
     void swapFrameContext() noexcept;
-    void followCrossoverTurns() noexcept;
+    void followHighBandTurns() noexcept;
     void overlapAdd (int channel, int delay) noexcept;
     int64_t locateOnset (int span) const noexcept;
     float energyCentre (int64_t from, int length) const noexcept;
