@@ -108,3 +108,35 @@ INSTANTIATE_TEST_SUITE_P (
                        ToneCase { { 1.5, 0.0f }, 55.0, 3.0 }, ToneCase { { 1.0 / 1.5, 0.0f }, 55.0, 3.0 },
                        ToneCase { { 0.5, 0.0f }, 55.0, 3.0 }));
 } // namespace
+namespace
+{
+// From the tone's start through the long frames taking it over from the
+// short ones (a block or two later), its upper partials never dip: both
+// carry them in phase while one fades into the other. Each in its own
+// phase, partials dipped by up to 12 dB there.
+class StretchTakeover : public ::testing::TestWithParam<double> {};
+
+TEST_P (StretchTakeover, UpperPartialsNeverDip)
+{
+    const double rate = GetParam();
+    const auto clip = sawtooth ((int) (3 * kRate), 110.0);
+    qortest::StretchDriver d (clip, kRate);
+    d.seed (0.0, rate);
+    for (int done = 0; done < (int) (2.5 * kRate / rate); done += 512)
+        d.segment (512, rate);
+    const int from = (int) d.expectedOutputOf (0.1 * kRate), to = (int) d.expectedOutputOf (1.5 * kRate);
+    for (int k : { 14, 17, 20 })
+    {
+        double least = 1.0e9, most = 0.0;
+        for (int at = from; at < to; at += 256)
+        {
+            const double m = magnitudeAt (d.out.getReadPointer (0, at), 2048, 110.0 * k);
+            least = std::min (least, m);
+            most = std::max (most, m);
+        }
+        EXPECT_GT (20.0 * std::log10 (least / most), -3.0) << "harmonic " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, StretchTakeover, ::testing::Values (1.0 / 1.5, 1.0, 1.5));
+} // namespace
