@@ -107,9 +107,7 @@ INSTANTIATE_TEST_SUITE_P (
                        ToneCase { { 1.0 / 1.5, 0.0f }, 220.0, 3.0 }, ToneCase { { 1.0, 7.0f }, 220.0 },
                        ToneCase { { 1.5, 0.0f }, 55.0, 3.0 }, ToneCase { { 1.0 / 1.5, 0.0f }, 55.0, 3.0 },
                        ToneCase { { 0.5, 0.0f }, 55.0, 3.0 }));
-} // namespace
-namespace
-{
+
 // From the tone's start through the long frames taking it over from the
 // short ones (a block or two later), its upper partials never dip: both
 // carry them in phase while one fades into the other. Each in its own

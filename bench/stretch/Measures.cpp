@@ -1,5 +1,6 @@
 #include "stretch/Measures.h"
 
+#include "dsp/stretch/HannWindow.h"
 #include "dsp/stretch/RealFft.h"
 
 #include <algorithm>
@@ -115,6 +116,7 @@ double logSpectralDistance (const juce::AudioBuffer<float>& a, const juce::Audio
     }
     return frames > 0 ? total / frames : 0.0;
 }
+
 double bandLevelStepDb (const juce::AudioBuffer<float>& x, double loHz, double hiHz, double sampleRate)
 {
     constexpr int n = 1024;
@@ -122,14 +124,12 @@ double bandLevelStepDb (const juce::AudioBuffer<float>& x, double loHz, double h
     qor::RealFft f;
     f.setSize (n);
     const int lo = (int) std::ceil (loHz * n / sampleRate), hi = (int) std::floor (hiHz * n / sampleRate);
+    const auto window = qor::hannWindow (n);
     std::vector<double> levels;
     for (int at = 0; at + n <= x.getNumSamples(); at += hop)
     {
         for (int k = 0; k < n; ++k)
-        {
-            const float w = 0.5f - 0.5f * std::cos (2.0f * juce::MathConstants<float>::pi * k / n);
-            f.timeData()[k] = 0.5f * (x.getSample (0, at + k) + x.getSample (x.getNumChannels() - 1, at + k)) * w;
-        }
+            f.timeData()[k] = 0.5f * (x.getSample (0, at + k) + x.getSample (x.getNumChannels() - 1, at + k)) * window[(size_t) k];
         f.forward();
         double e = 1.0e-20;
         for (int k = lo; k <= hi; ++k)

@@ -267,8 +267,7 @@ void HighBandStretch::frame (const History& h, int64_t centreIn, int64_t centreO
         for (int b = 0; b < bins; ++b)
             out[b] = in[b] * turn[(size_t) b];
         fft.inverse();
-        ring.addFrame (c, fft.timeData(), size, half, delay, window.data(), outputScale, weightScale, placeAt,
-                       onset != INT64_MIN);
+        ring.addFrame (c, fft.timeData(), size, half, delay, window.data(), outputScale, weightScale, placeAt);
     }
     // The analysed input's power in the band, weighted as the frames overlap.
     float power = 0.0f;

@@ -81,9 +81,6 @@ public:
     // The band's output at a ring position (normalised and levelled), then
     // cleared there.
     float take (int channel, int at) noexcept;
-    // The share of the band's output at a ring position from frames that
-    // hold an attack.
-    float attackShare (int at) const noexcept { return ring.markedShare (at); }
     void clearAt (int at) noexcept;
     // Level over the ring's `length` positions from `at` (see overlapLevelGain).
     void measure (int at, int length) noexcept;

@@ -176,7 +176,7 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
             // (20 ms) at the fastest rate allowed. Moved in pitch, the long
             // frames' regions (moved by whole bins) make a held organ chord
             // waver where the short frames' grains do not.
-            high.scan ({ &history, historyWrite, historySize, inputCount });
+            high.scan (highHistory());
             steadyPoint = transpose == 1.0f && currentRate <= kWholeRateLimit
                           && ! high.attackSince (inputCount - 2 * block);
             high.markMainPoint (inputCount - inputLatency(), outputCount, transpose);
@@ -196,11 +196,8 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
         const float highGain = high.gainAt (framePhase);
         // Main frames carrying the whole band (marked) take over from the
         // high band as their share grows; they start in phase with it (see
-        // followHighBandTurns). Where the high band's frames hold an attack
-        // it stays whole: at speed-ups the last whole frames before an
-        // attack reach past where it is heard.
-        const float whole = ring.markedShare (accumRead) * (1.0f - high.attackShare (accumRead));
-        const float highShare = highGain * (1.0f - whole);
+        // followHighBandTurns).
+        const float highShare = highGain * (1.0f - ring.markedShare (accumRead));
         for (int c = 0; c < numChannels; ++c)
             outputs[c][o] = ring.read (c, accumRead) * gain + high.take (c, accumRead) * highShare;
         ring.clearAt (accumRead);
@@ -242,7 +239,7 @@ void PhaseVocoderStretch::markHighStart() noexcept
 // main frame made here is, heard centred where that frame's centre is.
 void PhaseVocoderStretch::highFrame() noexcept
 {
-    const HighBandStretch::History h { &history, historyWrite, historySize, inputCount };
+    const auto h = highHistory();
     const int half = high.frameSamples() / 2;
     int at = accumRead + block / 2 - half + (split ? interval : 0);
     while (at >= accumSize)

@@ -77,6 +77,7 @@ private:
     OverlapRing ring;   // overlap-add of future output
     HighBandStretch high;   // the band above the crossover, on short frames
     void highFrame() noexcept;
+    HighBandStretch::History highHistory() const noexcept { return { &history, historyWrite, historySize, inputCount }; }
     void markHighStart() noexcept;
     int64_t seekHead = INT64_MAX;   // input count at the end of the last seek
     double seekRate = 1.0;
