@@ -100,6 +100,48 @@ TEST_P (StretchCrossover, NoiseKeepsItsLevel)
         EXPECT_NEAR (levelChangeDb (clip, kRate, c.rate, c.semitones, 2.0, ch), kept, 0.7) << "level change, dB, channel " << ch;
 }
 
+// Voiced syllables: 40 harmonics falling 6 dB an octave on a pitch that
+// rises and falls through each 120 ms syllable (110 to 190 Hz and back),
+// shaped by two formants gliding as between vowels (300 to 800 Hz and
+// back, 2.2 down to 1.2 kHz), with 20 ms fades and 60 ms pauses.
+juce::AudioBuffer<float> syllables (int n)
+{
+    juce::AudioBuffer<float> b (2, n);
+    b.clear();
+    const int syllable = (int) (0.12 * kRate), pause = (int) (0.06 * kRate), fade = (int) (0.02 * kRate);
+    const double pi = juce::MathConstants<double>::pi;
+    double phase = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+        const int at = i % (syllable + pause);
+        if (at >= syllable)
+            continue;
+        const double t = (double) at / syllable, arch = std::sin (pi * t);
+        const double f0 = 110.0 + 80.0 * arch, f1 = 300.0 + 500.0 * arch, f2 = 2200.0 - 1000.0 * t;
+        phase += 2.0 * pi * f0 / kRate;
+        double v = 0.0;
+        for (int k = 1; k <= 40; ++k)
+        {
+            const double f = k * f0;
+            const double shape = 0.2 + 3.0 * std::exp (-std::pow ((f - f1) / 100.0, 2.0)) + 2.0 * std::exp (-std::pow ((f - f2) / 150.0, 2.0));
+            v += shape / k * std::sin (k * phase);
+        }
+        const double env = std::min ({ 1.0, (double) at / fade, (double) (syllable - at) / fade });
+        for (int c = 0; c < 2; ++c)
+            b.setSample (c, i, (float) (0.05 * env * v));
+    }
+    return b;
+}
+
+TEST_P (StretchCrossover, SpokenSyllablesKeepTheirLevel)
+{
+    const auto c = GetParam();
+    // Twenty whole syllables and their pauses. Sped up, the frames' phases
+    // drift apart on the glides, mostly inside the crossover, where each
+    // band measures only its own part: 0.5 to 0.8 dB went missing.
+    EXPECT_NEAR (levelChangeDb (syllables ((int) (5 * kRate)), kRate, c.rate, c.semitones, 3.6), 0.0, 0.4) << "level change, dB";
+}
+
 INSTANTIATE_TEST_SUITE_P (SpeedsAndPitches, StretchCrossover,
                           ::testing::Values (StretchSetting { 0.5, 0.0f }, StretchSetting { 1.5, 0.0f }, StretchSetting { 2.0, 0.0f },
                                              StretchSetting { 1.0, 7.0f }, StretchSetting { 1.0, -5.0f }));

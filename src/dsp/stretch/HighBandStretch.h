@@ -85,6 +85,7 @@ public:
     // Level over the ring's `length` positions from `at` (see overlapLevelGain).
     void measure (int at, int length) noexcept;
     float gainAt (int sinceMeasure) const noexcept;
+    float measuredGain() const noexcept { return gainTo; }
 
 private:
     void scanOnsets (const History& h) noexcept;

@@ -47,4 +47,15 @@ inline float inputLevelGain (double sumEnergy, double inputEnergy) noexcept
         return 1.0f;
     return restoringGain (std::sqrt (inputEnergy / sumEnergy));
 }
+
+// The gain that brings a sped-up output's level, smoothed over a few hundred
+// milliseconds, back to the input's: the full correction (no half-decibel
+// dead zone: the smoothing keeps it from following single frames), never a
+// cut, at most +4 dB; 1 for silence.
+inline float heardLevelGain (double heardEnergy, double inputEnergy) noexcept
+{
+    if (! (heardEnergy > 1.0e-12) || ! (inputEnergy > heardEnergy))
+        return 1.0f;
+    return (float) std::min (std::sqrt (inputEnergy / heardEnergy), 1.5848931924611136);
+}
 } // namespace qor

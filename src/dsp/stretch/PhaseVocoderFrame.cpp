@@ -254,7 +254,15 @@ void PhaseVocoderStretch::overlapAdd (int channel, int delay) noexcept
 
     std::copy (specOut[(size_t) channel].begin(), specOut[(size_t) channel].end(), fft.spectrum());
     fft.inverse();
-    ring.addFrame (channel, fft.timeData(), block, centre, delay, window.data(), outputScale, weightScale,
-                   ring.wrap (accumRead + (split ? interval : 0)), frameWhole);
+    const int at = ring.wrap (accumRead + (split ? interval : 0));
+    ring.addFrame (channel, fft.timeData(), block, centre, delay, window.data(), outputScale, weightScale, at, frameWhole);
+    if (currentRate > kHeardRateFrom)
+    {
+        // The analysed input's power, whole band, for measureHeardLevel.
+        float power = 0.0f;
+        for (int b = 0; b < bins; ++b)
+            power += std::norm (in[b]) * (b == 0 || b == bins - 1 ? 1.0f : 2.0f);
+        ring.addInputPower (power * powerScale, block, delay, window.data(), weightScale, at);
+    }
 }
 } // namespace qor

@@ -31,6 +31,10 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     mean /= interval;
     outputScale = (float) (1.0 / (mean * block));
     weightScale = (float) (1.0 / mean);
+    double windowEnergy = 0.0;
+    for (float w : window)
+        windowEnergy += (double) w * w;
+    powerScale = (float) (1.0 / ((double) block * windowEnergy));
     gainRamp = std::max (1, interval / 4);
 
     fft.setSize (block);
@@ -65,6 +69,8 @@ void PhaseVocoderStretch::reset()
     ring.clear();
     high.reset();
     gainFrom = gainTo = 1.0f;
+    smoothHeard = smoothInput = heardFill = 0.0;
+    wholeFrom = wholeTo = 1.0f;
     finishedSilent = true;
     std::fill (synthPhase.begin(), synthPhase.end(), 0.0f);
     historyWrite = 0;
@@ -115,6 +121,7 @@ void PhaseVocoderStretch::seek (const float* const* inputs, int inputSamples, do
     lastFrameHfc = 0.0f;
     markCount = 0;
     frameWhole = false;
+    smoothHeard = smoothInput = heardFill = 0.0;
     nextStep = frameSteps();
     analysedAt = INT64_MIN;   // the history now holds other input
 }
@@ -192,8 +199,9 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
             // Step k is due once (k + 1) / (steps + 1) of the interval has passed.
             runSplitSteps ((int) ((int64_t) framePhase * (steps + 1) / interval));
         }
-        const float gain = framePhase >= gainRamp ? gainTo : gainFrom + (gainTo - gainFrom) * (float) framePhase / (float) gainRamp;
-        const float highGain = high.gainAt (framePhase);
+        const float whole = ramp (wholeFrom, wholeTo);
+        const float gain = whole * ramp (gainFrom, gainTo);
+        const float highGain = whole * high.gainAt (framePhase);
         // Main frames carrying the whole band (marked) take over from the
         // high band as their share grows; they start in phase with it (see
         // followHighBandTurns).
@@ -221,9 +229,54 @@ void PhaseVocoderStretch::measureFinishedInterval() noexcept
     gainFrom = finishedSilent ? 1.0f : gainTo;
     gainTo = overlapLevelGain (e.sum, e.magnitudes);
     high.measure (accumRead, interval);
+    if (currentRate > kHeardRateFrom)
+        measureHeardLevel (e.input);
+    else
+    {
+        wholeFrom = wholeTo;
+        wholeTo = 1.0f;
+    }
     if (finishedSilent)
         gainFrom = gainTo;
     finishedSilent = ! (e.sum > 0.0);
+}
+
+// Sped up, frames drift apart in phase on anything that glides (a voice),
+// most of all inside the crossover, where each band's gain sees only its own
+// part: the two parts add up in power there, and neither band's measure
+// counts that loss. So the output as it will be heard (both bands at their
+// gains) is measured against the input's power over the same positions,
+// both smoothed over about ten intervals (300 ms), and the whole output
+// gets what is missing. At unit rate and slowed down nothing is lost this
+// way (and frames shifted for a transient hold part of their content outside
+// their window, so the input's power would overstate what they should give).
+void PhaseVocoderStretch::measureHeardLevel (double inputEnergy) noexcept
+{
+    double heard = 0.0;
+    for (int k = 0, at = accumRead; k < interval; ++k, at = ring.next (at))
+    {
+        const float highShare = high.measuredGain() * (1.0f - ring.markedShare (at));
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double v = ring.read (c, at) * gainTo + high.take (c, at) * highShare;
+            heard += v * v;
+        }
+    }
+    heard /= interval;
+    constexpr double keep = 0.9;
+    smoothHeard = keep * smoothHeard + (1.0 - keep) * heard;
+    smoothInput = keep * smoothInput + (1.0 - keep) * inputEnergy;
+    // After a reset or seek, the correction grows with the share of the
+    // smoothing's span measured, so the first intervals' own ratio is never
+    // applied whole. Only intervals whose output is near the input's power
+    // count: frames that drift apart lose at most half of it (3 dB), while
+    // the windows spread the input's power before a material's start, which
+    // is heard only from its first sample.
+    if (heard > 0.0 && inputEnergy < 2.0 * heard)
+        heardFill = keep * heardFill + (1.0 - keep);
+    const float before = wholeTo;
+    wholeTo = 1.0f + (heardLevelGain (smoothHeard, smoothInput) - 1.0f) * (float) heardFill;
+    wholeFrom = finishedSilent ? wholeTo : before;
 }
 
 // The high band learns of the material's start as the main frames do:

@@ -88,6 +88,18 @@ private:
     int gainRamp = 1;
     bool finishedSilent = true;   // the last interval measured was silence
     void measureFinishedInterval() noexcept;
+    // The whole output's gain when sped up (see measureHeardLevel), and what
+    // it follows: the heard output's energy and the input's, smoothed, and
+    // how much of the smoothing's span has been measured.
+    float wholeFrom = 1.0f, wholeTo = 1.0f;
+    double smoothHeard = 0.0, smoothInput = 0.0, heardFill = 0.0;
+    float powerScale = 1.0f;   // a frame's spectrum power to mean square per sample
+    void measureHeardLevel (double inputEnergy) noexcept;
+    static constexpr float kHeardRateFrom = 1.01f;
+    float ramp (float from, float to) const noexcept
+    {
+        return framePhase >= gainRamp ? to : from + (to - from) * (float) framePhase / (float) gainRamp;
+    }
     int framePhase = 0;                        // output samples since the last frame
 
     std::vector<std::vector<std::complex<float>>> specNow, specPrev, specOut;
