@@ -6,7 +6,10 @@
 #   - the band with its pitched parts transposed and the drums as they are
 #     (a generous bound for a pitch shift, which moves the drums too);
 #   - the input itself half a millisecond later (how much of the onset count
-#     the detector's millisecond grid alone can move).
+#     the detector's millisecond grid alone can move);
+#   - speech and voices resampled to twice the speed (their energy envelope
+#     exactly, an octave up): the plain level column shows what the 400 ms
+#     gating alone makes of speech whose pauses a speed-up shortens.
 # Needs the material of make-stretch-material.sh in OUT.
 #   bash bench/stretch-references.sh [OUT] [COMPARE]
 set -euo pipefail
@@ -42,4 +45,9 @@ for st in 7 12; do
     python3 "$HERE/tools/bench/make_reference_midi.py" band 1 "$st" "$REF/band-st$st.mid"
     fluidsynth -ni -q -g 0.7 -F "$REF/band-st$st.wav" -r 48000 "$SF2" "$REF/band-st$st.mid" >/dev/null
     row "band, pitched parts +$st st" "$OUT/band.wav" "$REF/band-st$st.wav" 1
+done
+for piece in speech voices; do
+    [ -e "$OUT/$piece.wav" ] || continue
+    sox "$OUT/$piece.wav" "$REF/$piece-resampled-x2.wav" speed 2 rate -v 48000
+    row "$piece resampled to x2" "$OUT/$piece.wav" "$REF/$piece-resampled-x2.wav" 0.5
 done
