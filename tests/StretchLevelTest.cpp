@@ -101,14 +101,14 @@ TEST_P (StretchCrossover, NoiseKeepsItsLevel)
 }
 
 // Voiced syllables: 40 harmonics falling 6 dB an octave on a pitch that
-// rises and falls through each 120 ms syllable (110 to 190 Hz and back),
+// rises and falls through each 130 ms syllable (110 to 190 Hz and back),
 // shaped by two formants gliding as between vowels (300 to 800 Hz and
 // back, 2.2 down to 1.2 kHz), with 20 ms fades and 60 ms pauses.
 juce::AudioBuffer<float> syllables (int n)
 {
     juce::AudioBuffer<float> b (2, n);
     b.clear();
-    const int syllable = (int) (0.12 * kRate), pause = (int) (0.06 * kRate), fade = (int) (0.02 * kRate);
+    const int syllable = (int) (0.13 * kRate), pause = (int) (0.06 * kRate), fade = (int) (0.02 * kRate);
     const double pi = juce::MathConstants<double>::pi;
     double phase = 0.0;
     for (int i = 0; i < n; ++i)
@@ -133,13 +133,15 @@ juce::AudioBuffer<float> syllables (int n)
     return b;
 }
 
-TEST_P (StretchCrossover, SpokenSyllablesKeepTheirLevel)
+// Twenty whole syllables and their pauses, slowed and sped up. Sped up, the
+// frames' phases drift apart on the glides, mostly inside the crossover,
+// where each band's gain sees only its own part: 0.5 to 0.7 dB went missing
+// at speeds from +75 to +150 %.
+TEST (StretchSyllables, KeepTheirLevelAtEverySpeed)
 {
-    const auto c = GetParam();
-    // Twenty whole syllables and their pauses. Sped up, the frames' phases
-    // drift apart on the glides, mostly inside the crossover, where each
-    // band measures only its own part: 0.5 to 0.8 dB went missing.
-    EXPECT_NEAR (levelChangeDb (syllables ((int) (5 * kRate)), kRate, c.rate, c.semitones, 3.6), 0.0, 0.4) << "level change, dB";
+    const auto clip = syllables ((int) (5 * kRate));
+    for (double rate : { 0.5, 1.25, 1.75, 2.0, 2.5 })
+        EXPECT_NEAR (levelChangeDb (clip, kRate, rate, 0.0f, 3.8), 0.0, 0.3) << "level change, dB, rate " << rate;
 }
 
 INSTANTIATE_TEST_SUITE_P (SpeedsAndPitches, StretchCrossover,

@@ -233,8 +233,11 @@ void PhaseVocoderStretch::measureFinishedInterval() noexcept
         measureHeardLevel (e.input);
     else
     {
+        // Not sped up: no correction, and what was measured before is
+        // another passage's by the time the rate rises again.
         wholeFrom = wholeTo;
         wholeTo = 1.0f;
+        smoothHeard = smoothInput = heardFill = 0.0;
     }
     if (finishedSilent)
         gainFrom = gainTo;
@@ -247,9 +250,10 @@ void PhaseVocoderStretch::measureFinishedInterval() noexcept
 // counts that loss. So the output as it will be heard (both bands at their
 // gains) is measured against the input's power over the same positions,
 // both smoothed over about ten intervals (300 ms), and the whole output
-// gets what is missing. At unit rate and slowed down nothing is lost this
-// way (and frames shifted for a transient hold part of their content outside
-// their window, so the input's power would overstate what they should give).
+// gets what is missing. Only when sped up: at unit rate frames do not drift,
+// and slowed down, frames shifted for a transient hold part of their content
+// outside their window, so the input's power overstates what they should
+// give (slowed drums came out 0.7 dB loud).
 void PhaseVocoderStretch::measureHeardLevel (double inputEnergy) noexcept
 {
     double heard = 0.0;
