@@ -144,6 +144,34 @@ TEST (StretchSyllables, KeepTheirLevelAtEverySpeed)
         EXPECT_NEAR (levelChangeDb (clip, kRate, rate, 0.0f, 3.8), 0.0, 0.3) << "level change, dB, rate " << rate;
 }
 
+// Low tones and chords moved in pitch keep their level. The long frames move
+// each peak's region by whole bins, which leaves a partial up to half a bin
+// off inside the frames; their overlap then lost up to 0.8 dB (a 150 Hz tone
+// down 5 st, 110 Hz up 3 st), and a quarter to half a decibel on most
+// material.
+TEST (StretchPitchLevel, LowTonesAndChordsKeepTheirLevel)
+{
+    struct Case { double hz; float semitones; bool chord; };
+    const Case cases[] = { { 110.0, 3.0f, false }, { 150.0, -5.0f, false }, { 110.0, 7.0f, false }, { 110.0, -5.0f, false },
+                           { 150.0, 7.0f, true }, { 150.0, -5.0f, true }, { 700.0, -5.0f, true } };
+    for (const auto& c : cases)
+    {
+        const int n = (int) (3 * kRate);
+        juce::AudioBuffer<float> clip (2, n);
+        const double ratios[] = { 1.0, 1.26, 1.5 };   // a major triad
+        for (int i = 0; i < n; ++i)
+        {
+            double v = 0.0;
+            for (int k = 0; k < (c.chord ? 3 : 1); ++k)
+                v += std::sin (2.0 * juce::MathConstants<double>::pi * c.hz * ratios[k] * i / kRate);
+            for (int ch = 0; ch < 2; ++ch)
+                clip.setSample (ch, i, (float) ((c.chord ? 0.1 : 0.3) * v));
+        }
+        EXPECT_NEAR (levelChangeDb (clip, kRate, 1.0, c.semitones, 1.5), 0.0, 0.2)
+            << c.hz << " Hz" << (c.chord ? " chord" : "") << ", " << c.semitones << " st";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (SpeedsAndPitches, StretchCrossover,
                           ::testing::Values (StretchSetting { 0.5, 0.0f }, StretchSetting { 1.5, 0.0f }, StretchSetting { 2.0, 0.0f },
                                              StretchSetting { 1.0, 7.0f }, StretchSetting { 1.0, -5.0f }));

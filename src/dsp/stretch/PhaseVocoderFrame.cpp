@@ -2,6 +2,7 @@
 // and overlap-add.
 #include "dsp/stretch/PhaseVocoderStretch.h"
 
+#include "dsp/stretch/DriftLevel.h"
 #include "dsp/stretch/FastTrig.h"
 #include "dsp/stretch/PeakRegions.h"
 
@@ -95,6 +96,7 @@ void PhaseVocoderStretch::measureBins (int from, int to) noexcept
         const float advance = wrapPhase (phase - fastAtan2 (prev.imag(), prev.real()) - binHop * (float) b);
         const float omegaHop = binHop * (float) b + advance;   // radians per interval
         phaseNow[(size_t) b] = phase;
+        binFrequency[(size_t) b] = omegaHop / binHop;
         synthPhase[(size_t) b] = wrapPhase (synthPhase[(size_t) b] + transpose * omegaHop);
     }
     frameEnergy = energy;
@@ -180,11 +182,22 @@ bool PhaseVocoderStretch::decideFrame() noexcept
     const int regions = (int) peaks.size();
     regionRotation.resize ((size_t) regions);   // within the capacity reserved for every bin
     regionShift.resize ((size_t) regions);
+    regionGain.resize ((size_t) regions);
     for (int r = 0; r < regions; ++r)
     {
         const int p = peaks[(size_t) r];
         regionRotation[(size_t) r] = fastPhasor (synthPhase[(size_t) p] - phaseNow[(size_t) p]);
-        regionShift[(size_t) r] = transpose == 1.0f ? 0 : (int) std::lround ((float) p * transpose) - p;
+        regionShift[(size_t) r] = 0;
+        regionGain[(size_t) r] = 1.0f;
+        if (transpose != 1.0f)
+        {
+            // The whole-bin move nearest the one the peak's measured
+            // frequency needs leaves the partial at most half a bin off
+            // inside the frame; the level that costs is given back.
+            const float move = binFrequency[(size_t) p] * (transpose - 1.0f);
+            regionShift[(size_t) r] = (int) std::lround (move);
+            regionGain[(size_t) r] = driftGain (driftTable, move - (float) regionShift[(size_t) r]);
+        }
     }
     // A steady stretch is carried whole by the main frames: their long
     // window resolves partials the short frames cannot (a low bright
@@ -245,7 +258,7 @@ void PhaseVocoderStretch::overlapAdd (int channel, int delay) noexcept
     for (int r = 0; r < regions; ++r)
     {
         const int shift = regionShift[(size_t) r];
-        const std::complex<float> rotation = regionRotation[(size_t) r];
+        const std::complex<float> rotation = regionRotation[(size_t) r] * regionGain[(size_t) r];
         const int lo = std::max (regionStart[(size_t) r], -shift);
         const int hi = std::min (regionStart[(size_t) r + 1], bins - shift);
         for (int b = lo; b < hi; ++b)

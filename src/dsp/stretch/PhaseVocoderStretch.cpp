@@ -1,5 +1,6 @@
 #include "dsp/stretch/PhaseVocoderStretch.h"
 
+#include "dsp/stretch/DriftLevel.h"
 #include "dsp/stretch/HannWindow.h"
 #include "dsp/stretch/OverlapLevel.h"
 
@@ -54,6 +55,9 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     regionStart.reserve ((size_t) bins + 1);
     regionRotation.reserve ((size_t) bins);
     regionShift.reserve ((size_t) bins);
+    regionGain.reserve ((size_t) bins);
+    binFrequency.assign ((size_t) bins, 0.0f);
+    driftTable = driftLevelTable (window, interval, 32);
     reset();
 }
 

@@ -143,6 +143,9 @@ private:
     float frameEnergy = 0.0f, frameHfcNow = 0.0f, frameHfcPrev = 0.0f, frameFlux = 0.0f, frameHighEnergy = 0.0f;
     std::vector<std::complex<float>> regionRotation;
     std::vector<int> regionShift;
+    std::vector<float> regionGain;      // undoes the level a region's whole-bin move loses
+    std::vector<float> driftTable;      // see driftLevelTable
+    std::vector<float> binFrequency;    // each bin's measured frequency, in bins
 
     // Split computation: the frame's point (a copy of the input history and
     // the counters the frame reads), kept while its steps run over the
