@@ -85,12 +85,3 @@ void BM_Branch (benchmark::State& state)
 }
 BENCHMARK (BM_Branch)->ArgName ("branch")->DenseRange (syncedVarispeed, livePitch);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juceSystem;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -80,12 +80,3 @@ void BM_CloseDuringExport (benchmark::State& state)
 }
 BENCHMARK (BM_CloseDuringExport)->ArgName ("independent")->DenseRange (0, 1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juceSystem;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
