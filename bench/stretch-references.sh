@@ -5,6 +5,11 @@
 #     a perfect speed change could score; decays keep their natural length);
 #   - the band with its pitched parts transposed and the drums as they are
 #     (a generous bound for a pitch shift, which moves the drums too);
+#   - the drums and band resampled to 1.5 and 2 times the speed (+7 and
+#     +12 st with every envelope kept exactly, only faster): a faithful move
+#     in pitch brings content from under the detector's band edge into it,
+#     and the last column counts the onsets with the output's band edge
+#     moved with the pitch;
 #   - the input itself half a millisecond later (how much of the onset count
 #     the detector's millisecond grid alone can move);
 #   - speech and voices resampled to twice the speed (their energy envelope
@@ -23,8 +28,8 @@ done
 REF="$OUT/references"
 mkdir -p "$REF"
 
-row() {   # label, source, rendering, time ratio
-    printf '| %s %s\n' "$1" "$("$COMPARE" --pair "$2" "$3" "$4" | tail -1)"
+row() {   # label, source, rendering, time ratio[, pitch factor]
+    printf '| %s %s\n' "$1" "$("$COMPARE" --pair "$2" "$3" "$4" ${5:+"$5"} | tail -1)"
 }
 
 echo "Cells as in the attack table: rise ms / pre-echo dB / onsets found % (strong hits %) / holes / loudness dB (plain dB) / lag ms"
@@ -40,6 +45,12 @@ for piece in drums band; do
     done
     sox "$OUT/$piece.wav" "$REF/$piece-late.wav" pad 24s 0
     row "$piece 0.5 ms later" "$OUT/$piece.wav" "$REF/$piece-late.wav" 1
+done
+for piece in drums band; do
+    for speed in 1.5 2; do
+        sox "$OUT/$piece.wav" "$REF/$piece-resampled-x$speed.wav" speed "$speed" rate -v 48000
+        row "$piece resampled to x$speed" "$OUT/$piece.wav" "$REF/$piece-resampled-x$speed.wav" "$(python3 -c "print(1 / $speed)")" "$speed"
+    done
 done
 for st in 7 12; do
     python3 "$HERE/tools/bench/make_reference_midi.py" band 1 "$st" "$REF/band-st$st.mid"

@@ -47,11 +47,11 @@ std::vector<double> windowPower (const std::vector<float>& m, int window)
 }
 } // namespace
 
-std::vector<double> highBandEnvelope (const juce::AudioBuffer<float>& x, double sampleRate)
+std::vector<double> highBandEnvelope (const juce::AudioBuffer<float>& x, double sampleRate, double edgeHz)
 {
     auto m = monoSum (x);
     for (int k = 0; k < 2; ++k)   // 4th order
-        filter (m, juce::IIRCoefficients::makeHighPass (sampleRate, 1500.0, 0.7071));
+        filter (m, juce::IIRCoefficients::makeHighPass (sampleRate, edgeHz, 0.7071));
     const int ms = (int) std::lround (sampleRate / 1000.0);
     std::vector<double> env;
     for (int at = ms / 2; at + 2 * ms <= (int) m.size(); at += ms)
@@ -91,10 +91,10 @@ std::vector<int> findOnsets (const std::vector<double>& env, std::vector<double>
 }
 
 AttackFigures measureAttacks (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio,
-                              double sampleRate)
+                              double sampleRate, double outputBand)
 {
     const auto envIn = highBandEnvelope (in, sampleRate);
-    const auto envOut = highBandEnvelope (out, sampleRate);
+    const auto envOut = highBandEnvelope (out, sampleRate, std::min (kHighBandEdgeHz * outputBand, 0.4 * sampleRate));
     std::vector<double> peaks;
     const auto onsetsIn = findOnsets (envIn, &peaks);
     const auto onsetsOut = findOnsets (envOut);

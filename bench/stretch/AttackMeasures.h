@@ -6,9 +6,11 @@
 
 namespace qorbench
 {
-// Envelope (linear RMS) of the left+right sum above 1.5 kHz, one value per
+// Envelope (linear RMS) of the left+right sum above `edgeHz`, one value per
 // millisecond, each over the 2 ms around it.
-std::vector<double> highBandEnvelope (const juce::AudioBuffer<float>& x, double sampleRate);
+constexpr double kHighBandEdgeHz = 1500.0;
+std::vector<double> highBandEnvelope (const juce::AudioBuffer<float>& x, double sampleRate,
+                                      double edgeHz = kHighBandEdgeHz);
 
 // Onsets (ms) of an envelope: the level rises by 9 dB or more within 6 ms,
 // from a level no lower than 45 dB under the loudest millisecond; at least
@@ -31,9 +33,13 @@ struct AttackFigures
 
 // Attacks of `out` against `in`, where input millisecond t is heard at
 // output millisecond t * timeRatio. Strong hits: input onsets whose peak is
-// within 12 dB of the loudest.
+// within 12 dB of the loudest. `outputBand` scales the output's band edge:
+// moved in pitch, content from under the input's edge rises above it (the
+// band's sustained notes from 1 to 1.5 kHz at +7 st) and fills the dips
+// between attacks as a faithful transposition must; scaled by the pitch
+// factor, the output's band holds what the input's band held.
 AttackFigures measureAttacks (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio,
-                              double sampleRate);
+                              double sampleRate, double outputBand = 1.0);
 
 struct HoleFigures
 {

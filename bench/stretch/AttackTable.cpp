@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace qorbench
 {
@@ -39,11 +40,24 @@ constexpr const char* kCellLegend = "Cells: median attack rise ms / pre-echo dB 
                                     "holes (longest ms) / loudness dB (plain level dB) / onset lag ms\n";
 } // namespace
 
-void printPairFigures (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio)
+// Onsets found (of the strong hits), the output's band moved with the pitch.
+std::string movedBandCell (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio,
+                           double pitchFactor)
+{
+    const auto f = measureAttacks (in, out, timeRatio, kRate, pitchFactor);
+    char cell[32];
+    std::snprintf (cell, sizeof (cell), " %.0f (%.0f) |", f.foundPercent, f.strongFoundPercent);
+    return cell;
+}
+
+void printPairFigures (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio,
+                       double pitchFactor)
 {
     std::fputs (kCellLegend, stdout);
     std::printf ("|");
     printCell (in, out, timeRatio);
+    if (pitchFactor != 1.0)
+        std::printf ("%s", movedBandCell (in, out, timeRatio, pitchFactor).c_str());
     std::printf ("\n");
 }
 
@@ -55,6 +69,7 @@ void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std:
     std::fputs (kCellLegend, stdout);
     std::printf ("\n");
     printTableHead (engines, "| material | setting |", 2);
+    std::string moved;   // the pitch rows' onsets found, the output's band moved with the pitch
     for (const auto& m : materials)
     {
         const auto a = measureAttacks (m.audio, m.audio, 1.0, kRate);
@@ -66,14 +81,27 @@ void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std:
         for (const auto& s : settings)
         {
             std::printf ("| %s | %s |", m.name.c_str(), s.label);
+            const double factor = std::pow (2.0, s.semitones / 12.0);
+            if (s.semitones != 0.0)
+                moved += "| " + m.name + " | " + s.label + " |";
             for (auto& e : engines)
             {
-                printCell (m.audio, e->run (m.audio, s.timeRatio, s.semitones), s.timeRatio);
+                const auto out = e->run (m.audio, s.timeRatio, s.semitones);
+                printCell (m.audio, out, s.timeRatio);
+                if (s.semitones != 0.0)
+                    moved += movedBandCell (m.audio, out, s.timeRatio, factor);
             }
+            if (s.semitones != 0.0)
+                moved += "\n";
             std::printf ("\n");
             std::fflush (stdout);
         }
     }
+
+    std::printf ("\nOnsets found % (of the strong hits %), the output's band edge moved with the pitch "
+                 "(1.5 kHz times the pitch factor)\n\n");
+    printTableHead (engines, "| material | setting |", 2);
+    std::fputs (moved.c_str(), stdout);
 
     std::printf ("\n");
     printTableHead (engines, "| alias and spurious level, dB under the input tone |", 1);

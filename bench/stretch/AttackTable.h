@@ -19,6 +19,8 @@ struct Material
 void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std::vector<Material>& materials);
 
 // Prints one cell of that table for `out` against `in` (input millisecond t
-// heard at output millisecond t * timeRatio).
-void printPairFigures (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio);
+// heard at output millisecond t * timeRatio), and the onsets found with the
+// output's band moved by `pitchFactor` (when not 1).
+void printPairFigures (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio,
+                       double pitchFactor = 1.0);
 } // namespace qorbench

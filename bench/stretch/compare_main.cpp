@@ -2,7 +2,8 @@
 // R2 and R3 in real-time mode, on the same signals. Prints a markdown table.
 //   qor-stretch-compare MUSIC.wav SPEECH.wav [--ours-only]
 //   qor-stretch-compare --attacks DRUMS.wav BAND.wav SPEECH.wav [--ours-only]
-//   qor-stretch-compare --pair IN.wav OUT.wav TIME_RATIO
+//   qor-stretch-compare --pair IN.wav OUT.wav TIME_RATIO [PITCH_FACTOR]
+//   qor-stretch-compare --render IN.wav OUT.wav TIME_RATIO SEMITONES
 // (the second form: attack rise, pre-echo, onsets found, holes, loudness and
 // alias levels at the usual speeds and pitches; the third: the same measures
 // of any rendering against its source, e.g. a reference made another way).
@@ -169,18 +170,49 @@ int steadyMain (int argc, char** argv)
 int pairMain (int argc, char** argv)
 {
     juce::AudioBuffer<float> in, out;
-    const double ratio = argc == 5 ? juce::String (argv[4]).getDoubleValue() : 0.0;
-    if (argc != 5 || ratio <= 0.0 || ! load (argv[2], in) || ! load (argv[3], out))
+    const double ratio = argc >= 5 ? juce::String (argv[4]).getDoubleValue() : 0.0;
+    const double pitchFactor = argc == 6 ? juce::String (argv[5]).getDoubleValue() : 1.0;
+    if (argc < 5 || argc > 6 || ratio <= 0.0 || pitchFactor <= 0.0 || ! load (argv[2], in) || ! load (argv[3], out))
     {
-        std::cerr << "usage: qor-stretch-compare --pair IN.wav OUT.wav TIME_RATIO (48 kHz files, ratio > 0)\n";
+        std::cerr << "usage: qor-stretch-compare --pair IN.wav OUT.wav TIME_RATIO [PITCH_FACTOR] (48 kHz files, "
+                     "ratio and factor > 0; with a factor, also the onsets found with the output's band moved by it)\n";
         return 2;
     }
-    qorbench::printPairFigures (in, out, ratio);
+    qorbench::printPairFigures (in, out, ratio, pitchFactor);
     return 0;
+}
+
+// Our stretcher's rendering of a file, to listen to or to measure apart
+// (aligned with the input's timeline, 32-bit float).
+int renderMain (int argc, char** argv)
+{
+    juce::AudioBuffer<float> in;
+    const double ratio = argc == 6 ? juce::String (argv[4]).getDoubleValue() : 0.0;
+    if (argc != 6 || ratio <= 0.0 || ! load (argv[2], in))
+    {
+        std::cerr << "usage: qor-stretch-compare --render IN.wav OUT.wav TIME_RATIO SEMITONES (a 48 kHz file, ratio > 0)\n";
+        return 2;
+    }
+    const auto out = qorbench::makeOurs()->run (in, ratio, juce::String (argv[5]).getDoubleValue());
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]);
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    if (stream != nullptr)
+        writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), kRate, 2, 32, {}, 0));
+    if (writer == nullptr)
+    {
+        std::cerr << "qor-stretch-compare: cannot write " << argv[3] << "\n";
+        return 1;
+    }
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (out, 0, out.getNumSamples()) ? 0 : 1;
 }
 
 int main (int argc, char** argv)
 {
+    if (argc > 1 && juce::String (argv[1]) == "--render")
+        return renderMain (argc, argv);
     if (argc > 1 && juce::String (argv[1]) == "--attacks")
         return attackMain (argc, argv);
     if (argc > 1 && juce::String (argv[1]) == "--pair")
