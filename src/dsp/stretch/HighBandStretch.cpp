@@ -39,16 +39,9 @@ void HighBandStretch::configure (int channels, int mainBlock, int ringSize)
     hop = std::max (1, size / 4);
     bins = size / 2 + 1;
     window = hannWindow (size);
-    double mean = 0.0;
-    for (int offset = 0; offset < hop; ++offset)
-        for (int k = offset; k < size; k += hop)
-            mean += (double) window[(size_t) k] * window[(size_t) k];
-    mean /= hop;
+    const double energy = windowEnergy (window), mean = energy / hop;
     outputScale = (float) (1.0 / (mean * size));
-    double windowEnergy = 0.0;
-    for (float w : window)
-        windowEnergy += (double) w * w;
-    powerScale = (float) (1.0 / ((double) size * windowEnergy));
+    powerScale = (float) (1.0 / ((double) size * energy));
     weightScale = (float) (1.0 / mean);
 
     mainSize = mainBlock;

@@ -10,14 +10,14 @@ namespace
 constexpr float kLeastWeight = 0.05f;
 }
 
-void OverlapRing::configure (int numChannels, int numPositions)
+void OverlapRing::configure (int numChannels, int numPositions, bool keepMarks)
 {
     channels = numChannels;
     positions = numPositions;
     out.assign ((size_t) channels, std::vector<float> ((size_t) positions));
     magnitude.assign ((size_t) channels, std::vector<float> ((size_t) positions));
     weight.assign ((size_t) positions, 0.0f);
-    markedWeight.assign ((size_t) positions, 0.0f);
+    markedWeight.assign (keepMarks ? (size_t) positions : 0, 0.0f);
     inputPower.assign ((size_t) positions, 0.0f);
 }
 
@@ -52,7 +52,7 @@ void OverlapRing::addFrame (int channel, const float* t, int n, int centre, int 
             {
                 const float w = window[source] * window[k] * weightScale;
                 weight[(size_t) at] += w;
-                if (marked)
+                if (marked && ! markedWeight.empty())
                     markedWeight[(size_t) at] += w;
             }
         }
@@ -73,7 +73,8 @@ void OverlapRing::clearAt (int at) noexcept
         magnitude[(size_t) c][(size_t) at] = 0.0f;
     }
     weight[(size_t) at] = 0.0f;
-    markedWeight[(size_t) at] = 0.0f;
+    if (! markedWeight.empty())
+        markedWeight[(size_t) at] = 0.0f;
     inputPower[(size_t) at] = 0.0f;
 }
 
@@ -90,6 +91,8 @@ void OverlapRing::addInputPower (float power, int n, int delay, const float* win
 
 float OverlapRing::markedShare (int at) const noexcept
 {
+    if (markedWeight.empty())
+        return 0.0f;
     return std::min (1.0f, markedWeight[(size_t) at] / std::max (weight[(size_t) at], kLeastWeight));
 }
 

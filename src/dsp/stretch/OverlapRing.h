@@ -13,7 +13,8 @@ namespace qor
 class OverlapRing
 {
 public:
-    void configure (int channels, int positions);
+    // keepMarks: whether frames may be marked (see addFrame).
+    void configure (int channels, int positions, bool keepMarks = false);
     void clear() noexcept;
 
     int size() const noexcept { return positions; }
@@ -24,7 +25,7 @@ public:
     // index `centre`, content shifted `delay` samples later), windowed by
     // `window` times `outputScale`, from ring position `at` on. Channel 0
     // also adds the window sum, scaled by `weightScale`, and keeps the share
-    // of it from `marked` frames.
+    // of it from `marked` frames (on a ring configured to keep marks).
     void addFrame (int channel, const float* t, int n, int centre, int delay, const float* window, float outputScale,
                    float weightScale, int at, bool marked = false) noexcept;
 

@@ -21,21 +21,10 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     window = hannWindow (block);
 
     // Analysis and synthesis windows overlap-add to this constant.
-    double mean = 0.0;
-    for (int offset = 0; offset < interval; ++offset)
-    {
-        double s = 0.0;
-        for (int k = offset; k < block; k += interval)
-            s += (double) window[(size_t) k] * window[(size_t) k];
-        mean += s;
-    }
-    mean /= interval;
+    const double energy = windowEnergy (window), mean = energy / interval;
     outputScale = (float) (1.0 / (mean * block));
     weightScale = (float) (1.0 / mean);
-    double windowEnergy = 0.0;
-    for (float w : window)
-        windowEnergy += (double) w * w;
-    powerScale = (float) (1.0 / ((double) block * windowEnergy));
+    powerScale = (float) (1.0 / ((double) block * energy));
     gainRamp = std::max (1, interval / 4);
 
     fft.setSize (block);
@@ -43,7 +32,7 @@ void PhaseVocoderStretch::configure (int channels, int blockSamples, int interva
     accumSize = block + interval;
     history.assign ((size_t) numChannels, std::vector<float> ((size_t) historySize));
     frameHistory.assign (split ? (size_t) numChannels : 0, std::vector<float> ((size_t) historySize));
-    ring.configure (numChannels, accumSize);
+    ring.configure (numChannels, accumSize, true);
     high.configure (numChannels, block, accumSize);
     specNow.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
     specPrev.assign ((size_t) numChannels, std::vector<std::complex<float>> ((size_t) bins));
