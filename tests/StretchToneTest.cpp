@@ -94,15 +94,18 @@ TEST_P (StretchBrightTone, UpperPartialsHoldTheirLevel)
 }
 
 // At 110 Hz sped up by half (where the resets fell on every other period),
-// slowed, and moved in pitch either way; at 220 Hz, where a period is
-// shorter than the test's old same-edge span and not every edge rises past
-// it. Only stretched, a steady tone is carried whole by the long frames,
+// slowed, and moved in pitch either way; at 100 and 110 Hz moved up 3 st,
+// where the band lost a dB in one interval and none in the next, and a
+// level gain that followed each interval swung the partials by 8 to 10 %;
+// at 220 Hz, where a period is shorter than the test's old same-edge span
+// and not every edge rises past it. Only stretched, a steady tone is carried whole by the long frames,
 // which resolve its partials down to 55 Hz, where they lie closer than the
 // short frames' bins (before, 55 Hz slowed to two thirds swung 123 %).
 INSTANTIATE_TEST_SUITE_P (
     Settings, StretchBrightTone,
     ::testing::Values (ToneCase { { 1.5, 0.0f }, 110.0, 3.0 }, ToneCase { { 1.0 / 1.5, 0.0f }, 110.0, 3.0 },
-                       ToneCase { { 1.0, 7.0f }, 110.0 }, ToneCase { { 1.0, 12.0f }, 110.0 },
+                       ToneCase { { 1.0, 7.0f }, 110.0, 1.0 }, ToneCase { { 1.0, 12.0f }, 110.0 },
+                       ToneCase { { 1.0, 3.0f }, 100.0, 5.0 }, ToneCase { { 1.0, 3.0f }, 110.0, 5.0 },
                        ToneCase { { 1.0, -7.0f }, 110.0 }, ToneCase { { 1.5, 0.0f }, 220.0, 3.0 },
                        ToneCase { { 1.0 / 1.5, 0.0f }, 220.0, 3.0 }, ToneCase { { 1.0, 7.0f }, 220.0 },
                        ToneCase { { 1.5, 0.0f }, 55.0, 3.0 }, ToneCase { { 1.0 / 1.5, 0.0f }, 55.0, 3.0 },

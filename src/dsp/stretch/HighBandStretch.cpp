@@ -87,6 +87,7 @@ void HighBandStretch::reset()
     fresh = true;
     phase = 0;
     gainFrom = gainTo = 1.0f;
+    smoothSum = smoothInput = 0.0;
     scanned = 0;
     chunkCount = 0;
     onsetCount = 0;
@@ -281,11 +282,23 @@ void HighBandStretch::clearAt (int at) noexcept
     ring.clearAt (at);
 }
 
+// The band's level against the input's, both smoothed over about four
+// intervals (120 ms): on a bright steady tone moved in pitch the band's
+// output can lose a dB in one interval and none in the next, and a gain
+// that followed each interval alone swung the upper partials of a 100 Hz
+// sawtooth moved up 3 st by 10 % (110 Hz at +7 st: 3.3 %). After silence it
+// starts from the interval itself.
 void HighBandStretch::measure (int at, int length) noexcept
 {
     const auto e = ring.measure (at, length);
     gainFrom = gainTo;
-    gainTo = inputLevelGain (e.sum, e.input);
+    constexpr double keep = 0.75;
+    if (! (e.sum > 1.0e-12))
+        smoothSum = smoothInput = 0.0;
+    const double k = smoothSum > 0.0 ? keep : 0.0;
+    smoothSum = k * smoothSum + (1.0 - k) * e.sum;
+    smoothInput = k * smoothInput + (1.0 - k) * e.input;
+    gainTo = inputLevelGain (smoothSum, smoothInput);
 }
 
 float HighBandStretch::gainAt (int sinceMeasure) const noexcept

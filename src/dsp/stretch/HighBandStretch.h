@@ -44,6 +44,7 @@ public:
         start = lastCentre = steppedOnset = lastGrain = INT64_MIN;
         line.clear();
         lastSounded = pointSounded = false;
+        smoothSum = smoothInput = 0.0;
     }
     // The material's start after a priming seek: anchored where it begins.
     void markStart (int64_t pos) noexcept { start = pos; }
@@ -123,6 +124,7 @@ private:
     bool fresh = true;
     OverlapRing ring;   // shares the main ring's positions
     float gainFrom = 1.0f, gainTo = 1.0f;
+    double smoothSum = 0.0, smoothInput = 0.0;   // the energies the gain follows, smoothed
     int gainRamp = 1;
 
     // Onsets: 32-sample chunks of the first difference's energy (the high
