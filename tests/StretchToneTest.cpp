@@ -97,7 +97,9 @@ TEST_P (StretchBrightTone, UpperPartialsHoldTheirLevel)
 // slowed, and moved in pitch either way; at 100 and 110 Hz moved up 3 st,
 // where the band lost a dB in one interval and none in the next, and a
 // level gain that followed each interval swung the partials by 8 to 10 %;
-// at 220 Hz, where a period is shorter than the test's old same-edge span
+// moved down, where the short frames' grains read too little input to
+// resolve the partials and they beat (15 to 60 %) until the long frames
+// carried steady stretches moved in pitch too; at 220 Hz, where a period is shorter than the test's old same-edge span
 // and not every edge rises past it. Only stretched, a steady tone is carried whole by the long frames,
 // which resolve its partials down to 55 Hz, where they lie closer than the
 // short frames' bins (before, 55 Hz slowed to two thirds swung 123 %).
@@ -106,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P (
     ::testing::Values (ToneCase { { 1.5, 0.0f }, 110.0, 3.0 }, ToneCase { { 1.0 / 1.5, 0.0f }, 110.0, 3.0 },
                        ToneCase { { 1.0, 7.0f }, 110.0, 1.0 }, ToneCase { { 1.0, 12.0f }, 110.0 },
                        ToneCase { { 1.0, 3.0f }, 100.0, 5.0 }, ToneCase { { 1.0, 3.0f }, 110.0, 5.0 },
-                       ToneCase { { 1.0, -7.0f }, 110.0 }, ToneCase { { 1.5, 0.0f }, 220.0, 3.0 },
+                       ToneCase { { 1.0, -7.0f }, 110.0, 3.0 }, ToneCase { { 1.0, -7.0f }, 80.0, 3.0 },
+                       ToneCase { { 1.0, -3.0f }, 100.0, 3.0 }, ToneCase { { 1.5, 0.0f }, 220.0, 3.0 },
                        ToneCase { { 1.0 / 1.5, 0.0f }, 220.0, 3.0 }, ToneCase { { 1.0, 7.0f }, 220.0 },
                        ToneCase { { 1.5, 0.0f }, 55.0, 3.0 }, ToneCase { { 1.0 / 1.5, 0.0f }, 55.0, 3.0 },
                        ToneCase { { 0.5, 0.0f }, 55.0, 3.0 }));
@@ -115,23 +118,34 @@ INSTANTIATE_TEST_SUITE_P (
 // short ones (a block or two later), its upper partials never dip: both
 // carry them in phase while one fades into the other. Each in its own
 // phase, partials dipped by up to 12 dB there.
-class StretchTakeover : public ::testing::TestWithParam<double> {};
+struct TakeoverCase
+{
+    qortest::StretchSetting setting;
+    double fromSeconds = 0.1;   // of the input
+};
+
+void PrintTo (const TakeoverCase& c, std::ostream* os) { qortest::PrintTo (c.setting, os); }
+
+class StretchTakeover : public ::testing::TestWithParam<TakeoverCase> {};
 
 TEST_P (StretchTakeover, UpperPartialsNeverDip)
 {
-    const double rate = GetParam();
+    const auto c = GetParam();
+    const double rate = c.setting.rate;
+    const double ratio = std::exp2 (c.setting.semitones / 12.0);
     const auto clip = sawtooth ((int) (3 * kRate), 110.0);
     qortest::StretchDriver d (clip, kRate);
+    d.stretch.setTransposeSemitones (c.setting.semitones);
     d.seed (0.0, rate);
     for (int done = 0; done < (int) (2.5 * kRate / rate); done += 512)
         d.segment (512, rate);
-    const int from = (int) d.expectedOutputOf (0.1 * kRate), to = (int) d.expectedOutputOf (1.5 * kRate);
+    const int from = (int) d.expectedOutputOf (c.fromSeconds * kRate), to = (int) d.expectedOutputOf (1.5 * kRate);
     for (int k : { 14, 17, 20 })
     {
         double least = 1.0e9, most = 0.0;
         for (int at = from; at < to; at += 256)
         {
-            const double m = magnitudeAt (d.out.getReadPointer (0, at), 2048, 110.0 * k);
+            const double m = magnitudeAt (d.out.getReadPointer (0, at), 2048, 110.0 * k * ratio);
             least = std::min (least, m);
             most = std::max (most, m);
         }
@@ -139,5 +153,14 @@ TEST_P (StretchTakeover, UpperPartialsNeverDip)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, StretchTakeover, ::testing::Values (1.0 / 1.5, 1.0, 1.5));
+// Only stretched, and moved down or a little up in pitch, where the long
+// frames take steady stretches over too. Moved down, the short frames
+// still carry the tone's first 150 ms (its start is an attack, which the
+// long frames leave to them) and beat there by up to 4 dB: their grains
+// read too little input to resolve partials 110 Hz apart. There the test
+// starts after them.
+INSTANTIATE_TEST_SUITE_P (Settings, StretchTakeover,
+                          ::testing::Values (TakeoverCase { { 1.0 / 1.5, 0.0f } }, TakeoverCase { { 1.0, 0.0f } },
+                                             TakeoverCase { { 1.5, 0.0f } }, TakeoverCase { { 1.0, 3.0f } },
+                                             TakeoverCase { { 1.0, -3.0f }, 0.2 }, TakeoverCase { { 1.0, -7.0f }, 0.2 }));
 } // namespace

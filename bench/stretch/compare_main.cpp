@@ -258,7 +258,9 @@ int main (int argc, char** argv)
                                  { "phasiness: sawtooth 110 Hz +7 st, partials 2.3-3.3 kHz, AM depth %", 110.0, 1.0, 7.0, 14, 20, 336000 },
                                  { "phasiness: sawtooth 110 Hz +12 st, partials 1.8-2.6 kHz, AM depth %", 110.0, 1.0, 12.0, 8, 12, 336000 },
                                  { "phasiness: sawtooth 55 Hz x1.5 time, partials 1.5-2.2 kHz, AM depth %", 55.0, 1.5, 0.0, 28, 40, 480000 },
-                                 { "phasiness: sawtooth 80 Hz -7 st, partials 1.3-1.9 kHz, AM depth %", 80.0, 1.0, -7.0, 24, 36, 336000 } };
+                                 { "phasiness: sawtooth 80 Hz -7 st, partials 1.3-1.9 kHz, AM depth %", 80.0, 1.0, -7.0, 24, 36, 336000 },
+                                 { "phasiness: sawtooth 100 Hz +3 st, partials 1.8-2.6 kHz, AM depth %", 100.0, 1.0, 3.0, 15, 22, 336000 },
+                                 { "phasiness: sawtooth 100 Hz -3 st, partials 1.3-1.9 kHz, AM depth %", 100.0, 1.0, -3.0, 15, 22, 336000 } };
     for (const auto& c : sawCases)
     {
         const auto saw = sawtooth ((int) (8 * kRate), c.f0);

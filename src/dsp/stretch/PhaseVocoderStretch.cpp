@@ -173,11 +173,14 @@ void PhaseVocoderStretch::process (const float* const* inputs, int inputSamples,
             // whole band (see decideFrame). Its content plays at the input's
             // pace about its centre, so sped up it reaches past where an
             // attack just after its window is heard: by a sixth of a block
-            // (20 ms) at the fastest rate allowed. Moved in pitch, the long
-            // frames' regions (moved by whole bins) make a held organ chord
-            // waver where the short frames' grains do not.
+            // (20 ms) at the fastest rate allowed. Moved up in pitch by more
+            // than about 3 st, the long frames' regions (moved by whole
+            // bins) make a held organ chord waver where the short frames'
+            // grains do not; moved down, the grains read too little input
+            // to resolve a low bright tone's partials, which beat (an 80 Hz
+            // sawtooth at -7 st by 46 %, at -3 st by 63 %).
             high.scan (highHistory());
-            steadyPoint = transpose == 1.0f && currentRate <= kWholeRateLimit
+            steadyPoint = transpose <= kWholeTransposeLimit && currentRate <= kWholeRateLimit
                           && ! high.attackSince (inputCount - 2 * block);
             high.markMainPoint (inputCount - inputLatency(), outputCount, transpose);
             if (split)

@@ -130,11 +130,13 @@ private:
     int64_t seekOutput = 0;
     bool startsMaterial() const noexcept;
 
-    // Steady stretches: with no attack near and no transposition, frames
-    // from one whose spectrum above the crossover holds still carry the
-    // whole band, and the high band's output gives way to them as their
-    // share of the overlap grows.
+    // Steady stretches: with no attack near, at most half again as fast and
+    // moved in pitch at most about 3 st up (any amount down), frames from
+    // one whose spectrum above the crossover holds still carry the whole
+    // band, and the high band's output gives way to them as their share of
+    // the overlap grows.
     static constexpr float kWholeRateLimit = 1.5f;
+    static constexpr float kWholeTransposeLimit = 1.2f;
     bool steadyPoint = false, frameSteadyPoint = false;
     bool frameWhole = false;
 
