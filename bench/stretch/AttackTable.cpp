@@ -38,7 +38,6 @@ void printCell (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<floa
 
 constexpr const char* kCellLegend = "Cells: median attack rise ms / pre-echo dB / onsets found % (of the strong hits %) / "
                                     "holes (longest ms) / loudness dB (plain level dB) / onset lag ms\n";
-} // namespace
 
 // Onsets found (of the strong hits), the output's band moved with the pitch.
 std::string movedBandCell (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio,
@@ -49,6 +48,7 @@ std::string movedBandCell (const juce::AudioBuffer<float>& in, const juce::Audio
     std::snprintf (cell, sizeof (cell), " %.0f (%.0f) |", f.foundPercent, f.strongFoundPercent);
     return cell;
 }
+} // namespace
 
 void printPairFigures (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, double timeRatio,
                        double pitchFactor)
@@ -98,8 +98,8 @@ void printAttackTable (std::vector<std::unique_ptr<Engine>>& engines, const std:
         }
     }
 
-    std::printf ("\nOnsets found % (of the strong hits %), the output's band edge moved with the pitch "
-                 "(1.5 kHz times the pitch factor)\n\n");
+    std::fputs ("\nOnsets found % (of the strong hits %), the output's band edge moved with the pitch "
+                "(1.5 kHz times the pitch factor)\n\n", stdout);
     printTableHead (engines, "| material | setting |", 2);
     std::fputs (moved.c_str(), stdout);
 
