@@ -99,8 +99,9 @@ TEST_P (StretchBrightTone, UpperPartialsHoldTheirLevel)
 // level gain that followed each interval swung the partials by 8 to 10 %;
 // moved down, where the short frames' grains read too little input to
 // resolve the partials and they beat (15 to 60 %) until the long frames
-// carried steady stretches moved in pitch too; at 220 Hz, where a period is shorter than the test's old same-edge span
-// and not every edge rises past it. Only stretched, a steady tone is carried whole by the long frames,
+// carried steady stretches moved in pitch too; at 220 Hz, where a period is
+// shorter than the test's old same-edge span and not every edge rises past
+// it. Only stretched, a steady tone is carried whole by the long frames,
 // which resolve its partials down to 55 Hz, where they lie closer than the
 // short frames' bins (before, 55 Hz slowed to two thirds swung 123 %).
 INSTANTIATE_TEST_SUITE_P (
